@@ -48,7 +48,7 @@ private:
 template <std::unsigned_integral Count>
 Count checked_count(std::size_t n, std::string_view what,
                     std::size_t max = std::numeric_limits<Count>::max()) {
-    if (n > max) refuse_pack(fmt::format("{}: {} entries do not fit a count of at most {}", what, n, max));
+    if (n > max) refuse_pack(fmt::format("{}: {} does not fit a count field of at most {}", what, n, max));
     return static_cast<Count>(n);
 }
 
