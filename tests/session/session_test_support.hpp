@@ -54,7 +54,8 @@ T block_on(asio::io_context& ctx, asio::awaitable<T> task) {
 struct Wire {
     std::deque<std::pair<Bytes, Endpoint>> incoming;  // delivered oldest first
     std::vector<std::pair<Endpoint, Bytes>> sent;     // (destination, datagram) in send order
-    std::optional<Error> send_error;                  // when set, every send fails with it
+    std::optional<Error> send_error;  // when set, sends fail with it...
+    std::size_t sends_before_error = 0;  // ...once this many datagrams have been sent
 
     // The headers of the sent datagrams, in send order.
     std::vector<PacketHeader> sent_headers() const {
@@ -74,7 +75,9 @@ public:
     explicit ScriptedTransport(std::shared_ptr<Wire> wire) : wire_(std::move(wire)) {}
 
     asio::awaitable<Result<std::size_t>> send_to(ByteView datagram, Endpoint destination) override {
-        if (wire_->send_error) co_return std::unexpected(*wire_->send_error);
+        if (wire_->send_error && wire_->sent.size() >= wire_->sends_before_error) {
+            co_return std::unexpected(*wire_->send_error);
+        }
         wire_->sent.emplace_back(destination, Bytes(datagram.begin(), datagram.end()));
         co_return datagram.size();
     }
