@@ -1,0 +1,7 @@
+#include "korvane/session/clock.hpp"
+
+namespace korvane::session {
+
+Clock::~Clock() = default;
+
+}  // namespace korvane::session
