@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/cfg/env.h>
 
+#include "check.hpp"
 #include "scenarios.hpp"
 
 namespace {
@@ -11,7 +12,14 @@ namespace {
 class ScenarioTest : public testing::Test {
 public:
     explicit ScenarioTest(void (*body)()) : body_(body) {}
-    void TestBody() override { body_(); }
+    // Runs the scenario; its first broken expectation ends it as a failure with its message.
+    void TestBody() override {
+        try {
+            body_();
+        } catch (const korvane::selfcheck::ScenarioAbort& abort) {
+            GTEST_FAIL() << abort.what();
+        }
+    }
 
 private:
     void (*body_)();

@@ -15,9 +15,9 @@ using session::OptionalHeaderCursor;
 void test_find_time_sync_offset() {
     const Bytes body(100, 0);
     const OptionalHeaderCursor cursor{body, 0x01000100};
-    ASSERT_EQ(cursor.find_flag_offset(pf::TIME_SYNC), std::optional<std::uint64_t>(8));
-    ASSERT_EQ(cursor.find_flag_offset(pf::LEADING_SECTION), std::optional<std::uint64_t>(0));
-    ASSERT_EQ(cursor.find_flag_offset(pf::TRAILING_SECTION), std::nullopt);
+    KV_ASSERT_EQ(cursor.find_flag_offset(pf::TIME_SYNC), std::optional<std::uint64_t>(8));
+    KV_ASSERT_EQ(cursor.find_flag_offset(pf::LEADING_SECTION), std::optional<std::uint64_t>(0));
+    KV_ASSERT_EQ(cursor.find_flag_offset(pf::TRAILING_SECTION), std::nullopt);
 }
 
 void test_payload_offset_skips_connect_request() {
@@ -25,11 +25,11 @@ void test_payload_offset_skips_connect_request() {
     // so only the acknowledgement counts; in table order the request sits right after it.
     const Bytes body(36, 0);
     const OptionalHeaderCursor cursor{body, pf::ACK_SEQUENCE | pf::CONNECT_REQUEST};
-    ASSERT_EQ(cursor.payload_offset(), 4u);
-    ASSERT_EQ(cursor.find_flag_offset(pf::CONNECT_REQUEST), std::optional<std::uint64_t>(4));
+    KV_ASSERT_EQ(cursor.payload_offset(), 4u);
+    KV_ASSERT_EQ(cursor.find_flag_offset(pf::CONNECT_REQUEST), std::optional<std::uint64_t>(4));
 
     const OptionalHeaderCursor alone{ByteView(body).first(32), pf::CONNECT_REQUEST};
-    ASSERT_EQ(alone.payload_offset(), 0u);
+    KV_ASSERT_EQ(alone.payload_offset(), 0u);
 }
 
 void test_payload_offset_with_multiple_headers() {
@@ -43,8 +43,8 @@ void test_payload_offset_with_multiple_headers() {
     const std::uint32_t flags = pf::LEADING_SECTION | pf::REQUEST_RETRANSMIT | pf::ACK_SEQUENCE |
                                 pf::TIME_SYNC | pf::ECHO_REQUEST | pf::BLOB_FRAGMENTS;
     const OptionalHeaderCursor cursor{body, flags};
-    ASSERT_EQ(cursor.payload_offset(), 36u);
-    ASSERT_EQ(cursor.find_flag_offset(pf::TIME_SYNC), std::optional<std::uint64_t>(24));
+    KV_ASSERT_EQ(cursor.payload_offset(), 36u);
+    KV_ASSERT_EQ(cursor.find_flag_offset(pf::TIME_SYNC), std::optional<std::uint64_t>(24));
 }
 
 }  // namespace korvane::selfcheck
