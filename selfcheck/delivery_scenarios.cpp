@@ -1,6 +1,7 @@
 // Scenarios that pin ordered delivery, reassembly, the sequence wrap and acknowledgements in
 // both directions.
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -112,11 +113,13 @@ void test_ack_sequence_prunes_cached_packets() {
                                                le32(6))},
                                            server_endpoint()));
         const std::uint16_t id = Peer::client_id(session);
+        const Bytes first_payload = {1, 2, 3, 4};
+        const Bytes second_payload = {5, 6, 7, 8};
         auto first = co_await session.send_packet(
-            PacketHeader{.sequence = 5, .flags = pf::BLOB_FRAGMENTS, .id = id}, Bytes{1, 2, 3, 4});
+            PacketHeader{.sequence = 5, .flags = pf::BLOB_FRAGMENTS, .id = id}, first_payload);
         expect_ok(std::move(first));
         auto second = co_await session.send_packet(
-            PacketHeader{.sequence = 6, .flags = pf::BLOB_FRAGMENTS, .id = id}, Bytes{5, 6, 7, 8});
+            PacketHeader{.sequence = 6, .flags = pf::BLOB_FRAGMENTS, .id = id}, second_payload);
         expect_ok(std::move(second));
         KV_ASSERT(Peer::cached_packets(session).contains(5));
         KV_ASSERT(Peer::cached_packets(session).contains(6));

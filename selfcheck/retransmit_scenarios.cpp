@@ -1,6 +1,8 @@
 // Scenarios that pin retransmission in both directions: requests for missing server packets
 // and resending cached client packets.
 
+#include <algorithm>
+
 #include "scenario_support.hpp"
 #include "scenarios.hpp"
 
@@ -17,9 +19,12 @@ Bytes server_request_for_nine(std::uint32_t sequence) {
 
 // Sends client data packet 9 and returns its first sending as recorded.
 asio::awaitable<Bytes> send_packet_nine(Session& session, const ScriptedTransport& sent_handle) {
-    auto sending = co_await session.send_packet(
-        PacketHeader{.sequence = 9, .flags = pf::BLOB_FRAGMENTS, .id = Peer::client_id(session)},
-        Bytes{0xAA, 0xBB, 0xCC, 0xDD});
+    // Payloads are named locals: g++ 12 cannot keep an initializer-list temporary alive across
+    // a co_await.
+    const Bytes payload = {0xAA, 0xBB, 0xCC, 0xDD};
+    const PacketHeader header{
+        .sequence = 9, .flags = pf::BLOB_FRAGMENTS, .id = Peer::client_id(session)};
+    auto sending = co_await session.send_packet(header, payload);
     expect_ok(std::move(sending));
     const auto sent = sent_handle.sent_packets();
     if (sent.empty()) abort_scenario("first sending should be recorded");
