@@ -143,7 +143,9 @@ TEST(PublicObjectDescription, FixedFieldsThenFlaggedFieldsInWireOrder) {
         d.class_id = 0x8001;
         d.data_id = 0x06000020;
         d.value = 0x11223344;
-        d.value_00000002 = 0x55;  // bits clear: none of these is written
+        d.description_flags = 0x04000000;
+        d.second_header_flags = 0x10;  // announces nothing
+        d.value_00000002 = 0x55;       // bits clear: none of these is written
         d.second_data_id_01 = 0x06000001;
         d.house_restrictions = house(1, 0);
         return d;
@@ -213,8 +215,8 @@ TEST(PublicObjectDescription, FixedFieldsThenFlaggedFieldsInWireOrder) {
         PublicObjectDescription description;
         const char* expected;
     } cases[] = {
-        {"fixed fields only, padded after a 1-byte prefix", 1, fixed_only,
-         "00000000 0000 00 00800180 2000 44332211 00000000 0000"},
+        {"fixed fields, padded after a 1-byte prefix, then second header flags", 1, fixed_only,
+         "00000000 0000 00 00800180 2000 44332211 00000004 0000 10000000"},
         {"second header flags tested though not written", 0, second_flags_unwritten,
          "00000000 00000000 1000 2000 00000000 00000000 77000000"},
         {"every field", 0, everything,
