@@ -59,7 +59,8 @@ TEST(PositionPack, FlagsDecideRotationAndOptionalFields) {
         {"0x78 leaves out all rotation", packed(position_pack(0x78, {}, {}), 0),
          "78000000" + kCellXyz + kShortsHex},
         {"0x28 leaves out r0 and r2; unrelated bits written as stored",
-         packed(position_pack(0x80000028, {}, {}), 0), "28000080" + kCellXyz + kR1 + kR3 + kShortsHex},
+         packed(position_pack(0x80000028, {}, {}), 0),
+         "28000080" + kCellXyz + kR1 + kR3 + kShortsHex},
         {"0x03 with vector and value", packed(position_pack(0x03, vector, 0xDEADBEEF), 0),
          "03000000" + kPositionHex + "0000C03F" "0000803E" "000080BF" "EFBEADDE" + kShortsHex},
         {"0x03 without them writes zeros", packed(position_pack(0x03, {}, {}), 0),
@@ -69,18 +70,23 @@ TEST(PositionPack, FlagsDecideRotationAndOptionalFields) {
 
 TEST(PositionRecords, FixedLayouts) {
     expect_cases({
-        {"UpdatePositionData", packed(UpdatePositionData{{0x50000001}, position_pack(0x78, {}, {})}, 4),
+        {"UpdatePositionData",
+         packed(UpdatePositionData{{0x50000001}, position_pack(0x78, {}, {})}, 4),
          "01000050" "78000000" + kCellXyz + kShortsHex},
-        {"PrivateUpdatePositionData", packed(PrivateUpdatePositionData{0x7F, 0x11223344, kPosition}, 4),
+        {"PrivateUpdatePositionData",
+         packed(PrivateUpdatePositionData{0x7F, 0x11223344, kPosition}, 4),
          "7F" "44332211" + kPositionHex},
         {"PublicUpdatePositionData",
          packed(PublicUpdatePositionData{0x01, 0x11223344, 0x55667788, kPosition}, 4),
          "01" "44332211" "88776655" + kPositionHex},
         {"VectorUpdateData",
          packed(VectorUpdateData{0xA1B2C3D4, {1, 2, 3, 4, 5, 6}, 0x0102, 0x0304}, 4),
-         "D4C3B2A1" "0000803F" "00000040" "00004040" "00008040" "0000A040" "0000C040" "0201" "0403"},
-        {"PlayerTeleportData after an opcode pads 2", packed(PlayerTeleportData{0x1234}, 4), "3412" "0000"},
-        {"PlayerTeleportData at offset 5 pads 1", packed(PlayerTeleportData{0x1234}, 5), "3412" "00"},
+         "D4C3B2A1" "0000803F" "00000040" "00004040" "00008040" "0000A040" "0000C040"
+         "0201" "0403"},
+        {"PlayerTeleportData after an opcode pads 2", packed(PlayerTeleportData{0x1234}, 4),
+         "3412" "0000"},
+        {"PlayerTeleportData at offset 5 pads 1", packed(PlayerTeleportData{0x1234}, 5),
+         "3412" "00"},
         {"ServerAutonomousPositionData, aligned",
          packed(ServerAutonomousPositionData{0x01, kPosition, kShorts, 0x02}, 4),
          "01000000" + kPositionHex + kShortsHex + "02000000"},
@@ -102,7 +108,8 @@ TEST(MotionStates, InterpretedWritesPresentFieldsAndPads) {
         {"every field, two items: header (2 << 7) | 0x7F", packed(full, 4),
          "7F010000" "0201" "0403" "0605" "0807" "0000803F" "00000040" "00004040"
          "1100" "2200" "0000803F" "3300" "4400" "000080BF"},
-        {"only the present fields, then padding", packed(gaps, 4), "22000000" "0403" "00000040" "0000"},
+        {"only the present fields, then padding", packed(gaps, 4),
+         "22000000" "0403" "00000040" "0000"},
     });
 }
 
@@ -168,7 +175,8 @@ TEST(MovementEventData, HeadThenTheBodyOfItsAlternative) {
          head + "00000000"},
         {"move to object",
          packed(movement_event(MoveToObject{{0x50000003}, 0x21, {1, 2, 3}, parameters, -1.0f}), 4),
-         head + "03000050" "21000000" "0000803F" "00000040" "00004040" + parameters_hex + "000080BF"},
+         head + "03000050" "21000000" "0000803F" "00000040" "00004040" + parameters_hex +
+             "000080BF"},
         {"move to position",
          packed(movement_event(MoveToPosition{0x22, {4, 5, 6}, parameters, -2.0f}), 4),
          head + "22000000" "00008040" "0000A040" "0000C040" + parameters_hex + "000000C0"},
@@ -192,15 +200,18 @@ TEST(MovementActions, Layouts) {
     // Action bodies follow the 12 bytes of message opcode, header word and action opcode.
     expect_cases({
         {"JumpActionData", packed(JumpActionData{{1, 2, 3, 4}, {5, 6, 7, 8}, 9, 10}, 12),
-         "0000803F" "00000040" "00004040" "00008040" "0500" "0600" "0700" "0800" "09000000" "0A000000"},
+         "0000803F" "00000040" "00004040" "00008040" "0500" "0600" "0700" "0800"
+         "09000000" "0A000000"},
         {"MoveToStateActionData pads after its u8",
          packed(MoveToStateActionData{motion, kPosition, kShorts, 0x7E}, 12),
-         "01080000" "0A000000" "1100" "2200" "0000803F" + kPositionHex + kShortsHex + "7E" "000000"},
+         "01080000" "0A000000" "1100" "2200" "0000803F" + kPositionHex + kShortsHex +
+             "7E" "000000"},
         {"AutonomousPositionActionData pads after its u8",
          packed(AutonomousPositionActionData{kPosition, kShorts, 0x7E}, 12),
          kPositionHex + kShortsHex + "7E" "000000"},
         {"AutonomousPositionActionData at offset 3 needs no padding",
-         packed(AutonomousPositionActionData{kPosition, kShorts, 0x7E}, 3), kPositionHex + kShortsHex + "7E"},
+         packed(AutonomousPositionActionData{kPosition, kShorts, 0x7E}, 3),
+         kPositionHex + kShortsHex + "7E"},
     });
 }
 
@@ -212,7 +223,8 @@ TEST(MovementRefusals, HeaderOverflowsLeaveTheBufferUntouched) {
     const Bytes before = {0xB1, 0xF7, 0x00};
 
     Bytes out = before;
-    EXPECT_THROW(movement_event(MovementEventData::Interpreted{wide_flags, 1}).pack(out), PackError);
+    EXPECT_THROW(movement_event(MovementEventData::Interpreted{wide_flags, 1}).pack(out),
+                 PackError);
     EXPECT_EQ(out, before);
     out = before;
     EXPECT_THROW(too_many.pack(out), PackError);

@@ -39,8 +39,8 @@ void expect_cases(const std::vector<Case>& cases) {
 
 // A description filled by `fill`, packed as an event body: after the message opcode, the two
 // event header words and the event opcode (16 bytes).
-template <class Fill>
-Bytes description(Fill&& fill) {
+template <class Filler>
+Bytes description(Filler&& fill) {
     Description d;
     fill(d);
     return packed(d, 16);
@@ -68,7 +68,8 @@ const std::string kEnchantmentHex = "0201" "0403" "0605" "0807" "11000000" "0000
 // the other two further values, no pairs, no triples.
 const std::string kNoProperties = "00000000" "00000000";
 const std::string kNoSecond = "00000000" "00000000";
-const std::string kNoThird = "40000000" "00000000" "00000000" "00000000" "00000000" "00000000" "00000000";
+const std::string kNoThird =
+    "40000000" "00000000" "00000000" "00000000" "00000000" "00000000" "00000000";
 
 TEST(PlayerDescription, EmptyCollectionsWriteOnlyTheFixedWords) {
     expect_cases({{"44 bytes", description([](Description& d) {
@@ -90,35 +91,47 @@ TEST(PlayerDescription, PropertyTablesFollowTheirFlagInFixedOrder) {
     const std::string strings = "0100" "2000" "05000000" "0300" "616263" "000000";  // pads to 4
     const std::string data_ids = "0100" "2000" "06000000" "01000006";
     const std::string instance_ids = "0100" "2000" "07000000" "01000050";
-    const std::string positions = "0100" "1000" "08000000" "04030201" "0000803F" "00000040" "00004040"
+    const std::string positions = "0100" "1000" "08000000"
+                                  "04030201" "0000803F" "00000040" "00004040"
                                   "0000003F" "000080BF" "000000C0" "00008040";
     const Fill fill_ints = [](Description& d) { d.properties.ints = {{1, -2}}; };
-    const Fill fill_int64s = [](Description& d) { d.properties.int64s = {{2, 0x0102030405060708}}; };
+    const Fill fill_int64s = [](Description& d) {
+        d.properties.int64s = {{2, 0x0102030405060708}};
+    };
     const Fill fill_bools = [](Description& d) { d.properties.bools = {{3, true}}; };
     const Fill fill_floats = [](Description& d) { d.properties.floats = {{4, 1.0}}; };
     const Fill fill_strings = [](Description& d) { d.properties.strings = {{5, "abc"}}; };
     const Fill fill_data_ids = [](Description& d) { d.properties.data_ids = {{6, 0x06000001}}; };
-    const Fill fill_instance_ids = [](Description& d) { d.properties.instance_ids = {{7, 0x50000001}}; };
+    const Fill fill_instance_ids = [](Description& d) {
+        d.properties.instance_ids = {{7, 0x50000001}};
+    };
     const Fill fill_positions = [](Description& d) { d.positions = {{8, kPosition}}; };
     const std::string tail = kNoSecond + kNoThird;
     expect_cases({
-        {"ints: 0x01, 64 buckets", description(fill_ints), "01000000" "00000000" + ints + tail},
-        {"int64s: 0x80, 64 buckets", description(fill_int64s), "80000000" "00000000" + int64s + tail},
-        {"bools: 0x02, 32 buckets", description(fill_bools), "02000000" "00000000" + bools + tail},
-        {"floats: 0x04, 32 buckets", description(fill_floats), "04000000" "00000000" + floats + tail},
-        {"strings: 0x10, 32 buckets", description(fill_strings), "10000000" "00000000" + strings + tail},
-        {"data ids: 0x08, 32 buckets", description(fill_data_ids), "08000000" "00000000" + data_ids + tail},
+        {"ints: 0x01, 64 buckets", description(fill_ints),
+         "01000000" "00000000" + ints + tail},
+        {"int64s: 0x80, 64 buckets", description(fill_int64s),
+         "80000000" "00000000" + int64s + tail},
+        {"bools: 0x02, 32 buckets", description(fill_bools),
+         "02000000" "00000000" + bools + tail},
+        {"floats: 0x04, 32 buckets", description(fill_floats),
+         "04000000" "00000000" + floats + tail},
+        {"strings: 0x10, 32 buckets", description(fill_strings),
+         "10000000" "00000000" + strings + tail},
+        {"data ids: 0x08, 32 buckets", description(fill_data_ids),
+         "08000000" "00000000" + data_ids + tail},
         {"instance ids: 0x40, 32 buckets", description(fill_instance_ids),
          "40000000" "00000000" + instance_ids + tail},
-        {"positions: 0x20, 16 buckets", description(fill_positions), "20000000" "00000000" + positions + tail},
+        {"positions: 0x20, 16 buckets", description(fill_positions),
+         "20000000" "00000000" + positions + tail},
         {"all eight in order", description([=](Description& d) {
              for (const Fill fill : {fill_ints, fill_int64s, fill_bools, fill_floats, fill_strings,
                                      fill_data_ids, fill_instance_ids, fill_positions}) {
                  fill(d);
              }
          }),
-         "FF000000" "00000000" + ints + int64s + bools + floats + strings + data_ids + instance_ids +
-             positions + tail},
+         "FF000000" "00000000" + ints + int64s + bools + floats + strings + data_ids +
+             instance_ids + positions + tail},
     });
 }
 
@@ -135,9 +148,11 @@ TEST(PlayerDescription, SecondSectionTripleMapSkillsWordsEnchantments) {
                              {2, {0x21, 0x22, 0x23, {}}},
                              {1, {0x11, 0x12, 0x13, 0x99}}};
          }),
-         kNoProperties + "01000000" "00000000" "43010000" "11000000" "12000000" "13000000" "21000000"
-             "22000000" "23000000" "71000000" "72000000" "73000000" "00000000" "91000000" "92000000"
-             "93000000" "94000000" + kNoThird},
+         kNoProperties + "01000000" "00000000" "43010000"
+                         "11000000" "12000000" "13000000"
+                         "21000000" "22000000" "23000000"
+                         "71000000" "72000000" "73000000" "00000000"
+                         "91000000" "92000000" "93000000" "94000000" + kNoThird},
         {"skills by (key % 32, key); the one-byte value widened", description([](Description& d) {
              d.byte_a = 0xFE;
              d.skills = {{2, kSkill2}, {33, kSkill33}};
@@ -146,17 +161,22 @@ TEST(PlayerDescription, SecondSectionTripleMapSkillsWordsEnchantments) {
         {"word table by (key % 64, key)", description([](Description& d) {
              d.word_map = {{33, 1.0f}, {2, 2.0f}};
          }),
-         kNoProperties + "00010000" "00000000" "0200" "4000" "02000000" "00000040" "21000000" "0000803F" +
-             kNoThird},
+         kNoProperties + "00010000" "00000000"
+                         "0200" "4000" "02000000" "00000040" "21000000" "0000803F" + kNoThird},
         {"enchantments add one zero u32", description([](Description& d) {
              d.enchantments = {enchantment({}), enchantment(5)};
          }),
          kNoProperties + "00020000" "00000000" "00000000" + kNoThird},
         {"all four in order", description([=](Description& d) {
-             for (const Fill fill : {fill_triples, fill_skills, fill_words, fill_enchantments}) fill(d);
+             for (const Fill fill : {fill_triples, fill_skills, fill_words, fill_enchantments}) {
+                 fill(d);
+             }
          }),
-         kNoProperties + "03030000" "00000000" "01000000" "01000000" "02000000" "03000000" "0100" "2000" +
-             kSkill2Hex + "0100" "4000" "02000000" "00000040" "00000000" + kNoThird},
+         kNoProperties + "03030000" "00000000"
+                         "01000000" "01000000" "02000000" "03000000"
+                         "0100" "2000" + kSkill2Hex +
+                         "0100" "4000" "02000000" "00000040"
+                         "00000000" + kNoThird},
     });
 }
 
@@ -172,25 +192,28 @@ TEST(PlayerDescription, ThirdSectionListsAndBlock) {
              further(d);
              d.quads = {{1, 2, 3, 4}, {5, 6, 7, 8}};
          }),
-         head + "41000000" "F1000000" "02000000" "01000000" "02000000" "0300" "0400" "05000000" "06000000"
-                "0700" "0800" "00000000" "F2000000" "F3000000" "00000000" "00000000"},
+         head + "41000000" "F1000000"
+                "02000000" "01000000" "02000000" "0300" "0400" "05000000" "06000000" "0700" "0800"
+                "00000000" "F2000000" "F3000000" "00000000" "00000000"},
         {"nine nested lists: flag 0x04 and only the first", description([=](Description& d) {
              further(d);
              d.nested_lists = {{5, 6}, {7}, {8}, {}, {}, {}, {}, {}, {9}};
          }),
-         head + "44000000" "F1000000" "02000000" "05000000" "06000000" "F2000000" "F3000000" "00000000"
-                "00000000"},
+         head + "44000000" "F1000000" "02000000" "05000000" "06000000"
+                "F2000000" "F3000000" "00000000" "00000000"},
         {"bucketed pairs stay in stored order", description([=](Description& d) {
              further(d);
              d.bucketed_pairs = {{2, 0x0A}, {33, 0x0B}};
          }),
-         head + "48000000" "F1000000" "00000000" "0200" "2000" "02000000" "0A000000" "21000000" "0B000000"
+         head + "48000000" "F1000000" "00000000"
+                "0200" "2000" "02000000" "0A000000" "21000000" "0B000000"
                 "F2000000" "F3000000" "00000000" "00000000"},
         {"raw block verbatim, unpadded", description([=](Description& d) {
              further(d);
              d.raw_block = {0xAA, 0xBB, 0xCC};
          }),
-         head + "40020000" "F1000000" "00000000" "F2000000" "F3000000" "AABBCC" "00000000" "00000000"},
+         head + "40020000" "F1000000" "00000000" "F2000000" "F3000000" "AABBCC"
+                "00000000" "00000000"},
         {"everything, eight nested lists all written", description([=](Description& d) {
              further(d);
              d.quads = {{1, 2, 3, 4}};
@@ -201,8 +224,8 @@ TEST(PlayerDescription, ThirdSectionListsAndBlock) {
              d.triples = {{3, 4, 5}};
          }),
          head + "49060000" "F1000000" "01000000" "01000000" "02000000" "0300" "0400"
-                "01000000" "01000000" "00000000" "02000000" "02000000" "03000000" "00000000" "00000000"
-                "00000000" "00000000" "01000000" "04000000"
+                "01000000" "01000000" "00000000" "02000000" "02000000" "03000000"
+                "00000000" "00000000" "00000000" "00000000" "01000000" "04000000"
                 "0100" "2000" "02000000" "0A000000" "F2000000" "F3000000" "AA"
                 "01000000" "01000000" "02000000" "01000000" "03000000" "04000000" "05000000"},
     });
@@ -226,7 +249,8 @@ TEST(Magic, EnchantmentsAndTheirList) {
     expect_cases({
         {"without its optional u32: 60 bytes", packed(enchantment({}), 16), kEnchantmentHex},
         {"with it: 64 bytes", packed(enchantment(0x18), 16), kEnchantmentHex + "18000000"},
-        {"list of two", packed(MagicUpdateMultipleEnchantmentsEventData{{enchantment({}), enchantment(0x18)}}, 16),
+        {"list of two",
+         packed(MagicUpdateMultipleEnchantmentsEventData{{enchantment({}), enchantment(0x18)}}, 16),
          "02000000" + kEnchantmentHex + kEnchantmentHex + "18000000"},
         {"empty list", packed(MagicUpdateMultipleEnchantmentsEventData{}, 16), "00000000"},
     });

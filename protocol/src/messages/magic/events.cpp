@@ -4,6 +4,8 @@
 
 namespace korvane::protocol {
 
-void MagicUpdateMultipleEnchantmentsEventData::pack(Bytes& out) const { write_list(out, enchantments); }
+void MagicUpdateMultipleEnchantmentsEventData::pack(Bytes& out) const {
+    write_list(out, enchantments);
+}
 
 }  // namespace korvane::protocol

@@ -1,6 +1,7 @@
 #include "korvane/protocol/messages/movement/motion.hpp"
 
 #include "korvane/protocol/messages/utils.hpp"
+#include "runs.hpp"
 
 namespace korvane::protocol {
 namespace {
@@ -33,20 +34,20 @@ struct BodyWriter {
 
 void MoveToParameters::pack(Bytes& out) const {
     put_u32(out, value_a);
-    for (const float v : floats) put_f32(out, v);
+    put_f32s(out, floats);
 }
 
 void MoveToObject::pack(Bytes& out) const {
     object_id.pack(out);
     put_u32(out, value_a);
-    for (const float v : floats) put_f32(out, v);
+    put_f32s(out, floats);
     parameters.pack(out);
     put_f32(out, float_a);
 }
 
 void MoveToPosition::pack(Bytes& out) const {
     put_u32(out, value_a);
-    for (const float v : floats) put_f32(out, v);
+    put_f32s(out, floats);
     parameters.pack(out);
     put_f32(out, float_a);
 }
@@ -54,7 +55,7 @@ void MoveToPosition::pack(Bytes& out) const {
 void MovementEventData::pack(Bytes& out) const {
     PackGuard guard(out);
     object_id.pack(out);
-    for (const auto v : shorts) put_u16(out, v);
+    put_u16s(out, shorts);
     put_u8(out, byte_a);
     pad_to_4(out);
     put_u8(out, byte_b);

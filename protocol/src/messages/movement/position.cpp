@@ -1,6 +1,7 @@
 #include "korvane/protocol/messages/movement/position.hpp"
 
 #include "korvane/protocol/messages/utils.hpp"
+#include "runs.hpp"
 
 namespace korvane::protocol {
 
@@ -15,9 +16,9 @@ void PositionPack::pack(Bytes& out) const {
     if (!(flags & NO_R1)) put_f32(out, position.rotation.r1);
     if (!(flags & NO_R2)) put_f32(out, position.rotation.r2);
     if (!(flags & NO_R3)) put_f32(out, position.rotation.r3);
-    if (flags & HAS_VECTOR) for (const float v : vector.value_or(std::array<float, 3>{})) put_f32(out, v);
+    if (flags & HAS_VECTOR) put_f32s(out, vector.value_or(std::array<float, 3>{}));
     if (flags & HAS_VALUE) put_u32(out, value_a.value_or(0));
-    for (const auto counter : counters) put_u16(out, counter);
+    put_u16s(out, counters);
 }
 
 void UpdatePositionData::pack(Bytes& out) const {
@@ -41,7 +42,7 @@ void PublicUpdatePositionData::pack(Bytes& out) const {
 void ServerAutonomousPositionData::pack(Bytes& out) const {
     put_u32(out, value_a);
     position.pack(out);
-    for (const auto v : shorts) put_u16(out, v);
+    put_u16s(out, shorts);
     put_u32(out, value_b);
     pad_to_4(out);
 }

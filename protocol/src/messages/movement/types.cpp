@@ -17,10 +17,15 @@ void InterpretedMotionState::pack(Bytes& out) const {
     if (flags > kMaxFlags) {
         refuse_pack(fmt::format("interpreted motion state: flags {:#x} do not fit 7 bits", flags));
     }
-    const auto count = checked_count<std::uint32_t>(items.size(), "interpreted motion items", kMaxItems);
+    const auto count =
+        checked_count<std::uint32_t>(items.size(), "interpreted motion items", kMaxItems);
     put_u32(out, (count << 7) | flags);
-    for (const auto& v : shorts) if (v) put_u16(out, *v);
-    for (const auto& v : floats) if (v) put_f32(out, *v);
+    for (const auto& v : shorts) {
+        if (v) put_u16(out, *v);
+    }
+    for (const auto& v : floats) {
+        if (v) put_f32(out, *v);
+    }
     for (const auto& item : items) item.pack(out);
     pad_to_4(out);
 }

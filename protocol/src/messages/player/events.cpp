@@ -1,10 +1,10 @@
 #include "korvane/protocol/messages/player/events.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "korvane/protocol/messages/utils.hpp"
 
@@ -43,7 +43,9 @@ constexpr std::uint32_t RAW_BLOCK = 0x200;
 constexpr std::uint32_t ALL_NESTED_LISTS = 0x400;
 }  // namespace third_bits
 
-constexpr std::uint32_t bit_if(bool condition, std::uint32_t bit) { return condition ? bit : 0; }
+constexpr std::uint32_t bit_if(bool condition, std::uint32_t bit) {
+    return condition ? bit : 0;
+}
 
 // Table values that are records write themselves.
 constexpr auto pack_value = [](Bytes& out, const auto& value) { value.pack(out); };
@@ -66,9 +68,11 @@ std::uint32_t second_flags(const Description& d) {
 std::uint32_t third_flags(const Description& d) {
     using namespace third_bits;
     const std::size_t lists = d.nested_lists.size();
-    return bit_if(!d.quads.empty(), QUADS) | bit_if(lists == Description::kFullNestedLists, ALL_NESTED_LISTS) |
+    return bit_if(!d.quads.empty(), QUADS) |
+           bit_if(lists == Description::kFullNestedLists, ALL_NESTED_LISTS) |
            bit_if(lists != 0 && lists != Description::kFullNestedLists, ONE_NESTED_LIST) |
-           bit_if(!d.bucketed_pairs.empty(), BUCKETED_PAIRS) | bit_if(!d.raw_block.empty(), RAW_BLOCK) | ALWAYS;
+           bit_if(!d.bucketed_pairs.empty(), BUCKETED_PAIRS) |
+           bit_if(!d.raw_block.empty(), RAW_BLOCK) | ALWAYS;
 }
 
 // The property tables present in `flags`, in their fixed order and bucket counts.
@@ -90,7 +94,8 @@ void write_triple_map(Bytes& out, const std::map<std::uint32_t, Description::Tri
     std::uint32_t mask = 0;
     for (const auto& [key, value] : map) {
         if (key < Description::kMinTripleKey || key > Description::kMaxTripleKey) {
-            refuse_pack(fmt::format("player description: triple-map key {} is outside 1 to 9", key));
+            refuse_pack(
+                fmt::format("player description: triple-map key {} is outside 1 to 9", key));
         }
         mask |= 1u << (key - 1);
     }
@@ -135,7 +140,8 @@ void write_u32_list(Bytes& out, const std::vector<std::uint32_t>& list) {
 }
 
 // All lists under ALL_NESTED_LISTS; otherwise the first list alone, or an empty one.
-void write_nested_lists(Bytes& out, const std::vector<std::vector<std::uint32_t>>& lists, std::uint32_t flags) {
+void write_nested_lists(Bytes& out, const std::vector<std::vector<std::uint32_t>>& lists,
+                        std::uint32_t flags) {
     if (flags & third_bits::ALL_NESTED_LISTS) {
         for (const auto& list : lists) write_u32_list(out, list);
     } else if (lists.empty()) {

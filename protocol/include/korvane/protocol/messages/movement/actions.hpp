@@ -44,7 +44,8 @@ struct AutonomousPositionActionData {
 
     void pack(Bytes& out) const;
 
-    friend bool operator==(const AutonomousPositionActionData&, const AutonomousPositionActionData&) = default;
+    friend bool operator==(const AutonomousPositionActionData&,
+                           const AutonomousPositionActionData&) = default;
 };
 
 }  // namespace korvane::protocol

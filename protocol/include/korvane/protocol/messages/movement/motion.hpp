@@ -76,7 +76,8 @@ struct MovementEventData {
 
         friend bool operator==(const TurnWithoutObject&, const TurnWithoutObject&) = default;
     };
-    using Body = std::variant<Interpreted, MoveToObject, MoveToPosition, TurnWithObject, TurnWithoutObject>;
+    using Body =
+        std::variant<Interpreted, MoveToObject, MoveToPosition, TurnWithObject, TurnWithoutObject>;
 
     common::Guid object_id;
     std::array<std::uint16_t, 3> shorts{};

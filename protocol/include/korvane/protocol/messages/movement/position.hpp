@@ -54,7 +54,8 @@ struct PrivateUpdatePositionData {
 
     void pack(Bytes& out) const;
 
-    friend bool operator==(const PrivateUpdatePositionData&, const PrivateUpdatePositionData&) = default;
+    friend bool operator==(const PrivateUpdatePositionData&,
+                           const PrivateUpdatePositionData&) = default;
 };
 
 // A position sent about any object: u8, two u32, then the 32-byte position.
@@ -66,7 +67,8 @@ struct PublicUpdatePositionData {
 
     void pack(Bytes& out) const;
 
-    friend bool operator==(const PublicUpdatePositionData&, const PublicUpdatePositionData&) = default;
+    friend bool operator==(const PublicUpdatePositionData&,
+                           const PublicUpdatePositionData&) = default;
 };
 
 // A position the server decides for the player: u32, the position, four u16, u32, then
@@ -79,7 +81,8 @@ struct ServerAutonomousPositionData {
 
     void pack(Bytes& out) const;
 
-    friend bool operator==(const ServerAutonomousPositionData&, const ServerAutonomousPositionData&) = default;
+    friend bool operator==(const ServerAutonomousPositionData&,
+                           const ServerAutonomousPositionData&) = default;
 };
 
 }  // namespace korvane::protocol

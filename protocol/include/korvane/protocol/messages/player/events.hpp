@@ -80,7 +80,8 @@ struct PlayerDescriptionEventData {
 
     void pack(Bytes& out) const;
 
-    friend bool operator==(const PlayerDescriptionEventData&, const PlayerDescriptionEventData&) = default;
+    friend bool operator==(const PlayerDescriptionEventData&,
+                           const PlayerDescriptionEventData&) = default;
 };
 
 }  // namespace korvane::protocol
