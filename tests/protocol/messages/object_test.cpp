@@ -371,7 +371,7 @@ TEST(ObjectRecords, RefusalsLeaveTheBufferAsItWas) {
     } cases[] = {
         {"model data list of 256 entries",
          [&](Bytes& out) { lists({}, {}, too_many, {}).pack(out); },
-         "model data second list: 256 entries do not fit a count of at most 255"},
+         "model data second list: 256 does not fit a count field of at most 255"},
         {"position flag without a position", [](Bytes& out) { described(0x8000).pack(out); },
          "object description flagged 0x8000 requires a position"},
         {"object flag without an object id",
@@ -387,7 +387,7 @@ TEST(ObjectRecords, RefusalsLeaveTheBufferAsItWas) {
              d.appearance.second_list = too_many;
              d.pack(out);
          },
-         "model data second list: 256 entries do not fit a count of at most 255"},
+         "model data second list: 256 does not fit a count field of at most 255"},
         {"bucket count that is not a power of two", [](Bytes& out) { house(5, 3).pack(out); },
          "house restrictions bucket count 3 is not a power of two"},
         {"house restrictions of 0x1000000 entries",
@@ -396,7 +396,7 @@ TEST(ObjectRecords, RefusalsLeaveTheBufferAsItWas) {
              big.entries.resize(0x1000000);
              big.pack(out);
          },
-         "house restrictions: 16777216 entries do not fit a count of at most 16777215"},
+         "house restrictions: 16777216 does not fit a count field of at most 16777215"},
         {"description data id below its base",
          [](Bytes& out) {
              auto d = plain_description();
