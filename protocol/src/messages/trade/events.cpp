@@ -19,4 +19,25 @@ void ApproachVendorEventData::pack(Bytes& out) const {
     pad_to_4(out);
 }
 
+void RegisterTradeEventData::pack(Bytes& out) const {
+    put_u32(out, value_a);
+    put_u32(out, value_b);
+    put_f64(out, wide_value);
+}
+
+void OpenTradeEventData::pack(Bytes& out) const { object_id.pack(out); }
+
+void CloseTradeEventData::pack(Bytes& out) const { put_u32(out, value); }
+
+void AddToTradeEventData::pack(Bytes& out) const {
+    put_u32(out, value_a);
+    put_u32(out, value_b);
+    put_u32(out, value_c);
+}
+
+void TradeFailureEventData::pack(Bytes& out) const {
+    put_u32(out, value_a);
+    put_u32(out, value_b);
+}
+
 }  // namespace korvane::protocol
