@@ -49,6 +49,23 @@ void put_u32s(Bytes& out, const std::array<std::uint32_t, N>& values) {
     for (const auto value : values) put_u32(out, value);
 }
 
+// The value of a property update in its property's encoding.
+void put_property_value(Bytes& out, std::int32_t value) {
+    property_value::i32(out, value);
+}
+void put_property_value(Bytes& out, std::int64_t value) {
+    property_value::i64(out, value);
+}
+void put_property_value(Bytes& out, double value) {
+    property_value::f64(out, value);
+}
+void put_property_value(Bytes& out, bool value) {
+    property_value::boolean(out, value);
+}
+void put_property_value(Bytes& out, std::uint32_t value) {
+    property_value::u32(out, value);
+}
+
 }  // namespace
 
 void ModelData::pack(Bytes& out) const {
@@ -87,6 +104,73 @@ void HookProfile::pack(Bytes& out) const {
 
 void ArmorLevels::pack(Bytes& out) const {
     put_u32s(out, values);
+}
+
+void ObjectDeleteData::pack(Bytes& out) const {
+    object_id.pack(out);
+}
+
+void ForceObjectDescSendData::pack(Bytes& out) const {
+    object_id.pack(out);
+}
+
+void ParentEventData::pack(Bytes& out) const {
+    put_u32(out, value_a);
+    put_u32(out, value_b);
+    put_u32(out, value_c);
+    put_u32(out, value_d);
+    put_u16(out, short_a);
+    put_u16(out, short_b);
+}
+
+void PickupEventData::pack(Bytes& out) const {
+    object_id.pack(out);
+    put_u32(out, byte_value);
+}
+
+void SetStateData::pack(Bytes& out) const {
+    put_u32(out, value_a);
+    put_u32(out, value_b);
+    put_u16(out, short_a);
+    put_u16(out, short_b);
+}
+
+template <class Value>
+void PropertyUpdate<Value>::pack_private(Bytes& out) const {
+    put_u8(out, leading_byte);
+    put_u32(out, key);
+    put_property_value(out, value);
+}
+
+template <class Value>
+void PropertyUpdate<Value>::pack_public(Bytes& out) const {
+    put_u8(out, leading_byte);
+    object_id.pack(out);
+    put_u32(out, key);
+    put_property_value(out, value);
+}
+
+template struct PropertyUpdate<std::int32_t>;
+template struct PropertyUpdate<std::int64_t>;
+template struct PropertyUpdate<double>;
+template struct PropertyUpdate<bool>;
+template struct PropertyUpdate<std::uint32_t>;
+
+void UpdatePropertyString::pack_private(Bytes& out) const {
+    PackGuard guard(out);
+    put_u8(out, leading_byte);
+    put_u32(out, first_id);
+    pad_to_4(out);
+    write_string16(out, text);
+}
+
+void UpdatePropertyString::pack_public(Bytes& out) const {
+    PackGuard guard(out);
+    put_u8(out, leading_byte);
+    put_u32(out, first_id);
+    put_u32(out, second_id);
+    pad_to_4(out);
+    write_string16(out, text);
 }
 
 }  // namespace korvane::protocol
