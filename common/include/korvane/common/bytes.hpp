@@ -58,14 +58,14 @@ inline void put_u16(Bytes& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 inline void put_u32(Bytes& out, std::uint32_t v) {
-    const std::size_t at = out.size();
-    out.resize(at + 4);
-    store_u32(out.data() + at, v);
+    std::uint8_t bytes[4];
+    store_u32(bytes, v);
+    out.insert(out.end(), bytes, bytes + 4);
 }
 inline void put_u64(Bytes& out, std::uint64_t v) {
-    const std::size_t at = out.size();
-    out.resize(at + 8);
-    store_u64(out.data() + at, v);
+    std::uint8_t bytes[8];
+    store_u64(bytes, v);
+    out.insert(out.end(), bytes, bytes + 8);
 }
 inline void put_i8(Bytes& out, std::int8_t v) { put_u8(out, static_cast<std::uint8_t>(v)); }
 inline void put_i16(Bytes& out, std::int16_t v) { put_u16(out, static_cast<std::uint16_t>(v)); }

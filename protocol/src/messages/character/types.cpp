@@ -72,4 +72,12 @@ void CharacterEnterWorldData::pack(Bytes& out) const {
     write_string16(out, text);
 }
 
+void CharacterEnterWorldRequestData::pack(Bytes& out) const {
+    object_id.pack(out);
+}
+
+void CharacterErrorData::pack(Bytes& out) const {
+    put_u32(out, code);
+}
+
 }  // namespace korvane::protocol

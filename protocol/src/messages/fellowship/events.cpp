@@ -76,4 +76,6 @@ void FellowshipUpdateFellowEventData::pack(Bytes& out) const {
     put_u32(out, value);
 }
 
+void FellowshipQuitEventData::pack(Bytes& out) const { put_u32(out, value); }
+
 }  // namespace korvane::protocol

@@ -1,6 +1,6 @@
 #pragma once
-// Records of the character-selection phase: the character list, creating, deleting and
-// entering the world with a character.
+// Records of the character-selection phase: the character list, creating, deleting, restoring
+// and entering the world with a character, and the character error notice.
 
 #include <array>
 #include <cstdint>
@@ -83,6 +83,23 @@ struct CharacterDeleteRequestData {
 struct CharacterEnterWorldData {
     std::uint32_t value = 0;
     std::string text{};
+
+    void pack(Bytes& out) const;
+};
+
+// A request naming one character by its object id.
+struct CharacterEnterWorldRequestData {
+    common::Guid object_id{};
+
+    void pack(Bytes& out) const;
+};
+
+// A request to restore a character: the same wire form as the enter-world request.
+using CharacterRestoreRequestData = CharacterEnterWorldRequestData;
+
+// A character error notice: one u32.
+struct CharacterErrorData {
+    std::uint32_t code = 0;
 
     void pack(Bytes& out) const;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Fellowship events: the full state of the fellowship and the update of one member.
+// Fellowship events: the full state of the fellowship, the update of one member, and leaving.
 
 #include <array>
 #include <cstdint>
@@ -57,5 +57,15 @@ struct FellowshipUpdateFellowEventData {
 
     void pack(Bytes& out) const;
 };
+
+// Leaving the fellowship: one u32.
+struct FellowshipQuitEventData {
+    std::uint32_t value = 0;
+
+    void pack(Bytes& out) const;
+};
+
+// Same wire form as FellowshipQuitEventData: one u32.
+using FellowshipDismissEventData = FellowshipQuitEventData;
 
 }  // namespace korvane::protocol
