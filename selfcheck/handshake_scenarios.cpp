@@ -1,6 +1,7 @@
 // Scenarios that pin the handshake answer and the source addresses accepted around it.
 
 #include "handshake_fixture.hpp"
+#include "korvane/protocol/messages/game_message.hpp"
 #include "scenario_support.hpp"
 #include "scenarios.hpp"
 
@@ -95,6 +96,36 @@ void test_packets_from_activation_port_are_accepted_after_handshake_request() {
         KV_ASSERT(second_events[0].time_sync() && second_events[0].time_sync()->time == 1.25);
         KV_ASSERT_EQ(Peer::expected_source(session), parse_endpoint("127.0.0.1:9001"));
         KV_ASSERT_EQ(Peer::activation_addr(session), std::optional<Endpoint>());
+    });
+}
+
+void test_packets_from_login_port_are_accepted_until_activation_port_is_confirmed() {
+    block_on([]() -> asio::awaitable<void> {
+        Session session = Session::new_test();
+        Bytes boot_payload;
+        protocol::GameMessage{protocol::game_message::BootAccount{protocol::BootAccountData{
+                                  " because the password entered for this account was not correct"}}}
+            .pack(boot_payload);
+        KV_ASSERT_EQ(boot_payload.size(), 68u);
+        install(session, SequencedTransport({
+                             {build_connect_request_packet(connect_request()), server_endpoint()},
+                             {build_single_fragment_packet(2, boot_payload), server_endpoint()},
+                         }));
+
+        auto first = co_await session.recv_message();
+        const auto first_events = expect_ok(std::move(first));
+        KV_ASSERT_EQ(first_events.size(), 1u);
+        KV_ASSERT(first_events[0].time_sync() && first_events[0].time_sync()->time == 123.5);
+        KV_ASSERT_EQ(Peer::activation_addr(session),
+                     std::optional(parse_endpoint("127.0.0.1:9001")));
+
+        auto second = co_await session.recv_message();
+        const auto second_events = expect_ok(std::move(second));
+        KV_ASSERT_EQ(second_events.size(), 1u);
+        KV_ASSERT(second_events[0].message() && second_events[0].message()->data == boot_payload);
+        KV_ASSERT_EQ(Peer::expected_source(session), server_endpoint());
+        KV_ASSERT_EQ(Peer::activation_addr(session),
+                     std::optional(parse_endpoint("127.0.0.1:9001")));
     });
 }
 
