@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,10 +18,24 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include "korvane/common/hex.hpp"
 #include "korvane/protocol/crypto/isaac.hpp"
 #include "korvane/protocol/messages/transport.hpp"
 #include "korvane/session/session.hpp"
 #include "korvane/session/testing/session_peer.hpp"
+
+namespace korvane::session {
+
+// Readable test failure output for events.
+inline void PrintTo(const SessionEvent& event, std::ostream* out) {
+    if (const auto* message = event.message()) {
+        *out << "Message" << hex_list(message->data);
+    } else {
+        *out << "TimeSync(" << event.time_sync()->time << ")";
+    }
+}
+
+}  // namespace korvane::session
 
 namespace korvane::session::testing_support {
 
