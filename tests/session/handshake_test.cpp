@@ -47,8 +47,10 @@ TEST_F(HandshakeFixture, SeedsBothKeystreamsAndQueuesTheConnectResponse) {
     EXPECT_EQ(SessionPeer::cookie(session), kRequest.cookie);
     EXPECT_EQ(SessionPeer::client_id(session), 837);
     EXPECT_EQ(SessionPeer::next_client_sequence(session), 2u);
-    EXPECT_EQ(SessionPeer::c2s_isaac(session)->current_key(), Isaac(kRequest.client_seed).current_key());
-    EXPECT_EQ(SessionPeer::s2c_isaac(session)->current_key(), Isaac(kRequest.server_seed).current_key());
+    EXPECT_EQ(SessionPeer::c2s_isaac(session)->current_key(),
+              Isaac(kRequest.client_seed).current_key());
+    EXPECT_EQ(SessionPeer::s2c_isaac(session)->current_key(),
+              Isaac(kRequest.server_seed).current_key());
     EXPECT_EQ(SessionPeer::activation_addr(session), kActivation);
     EXPECT_EQ(SessionPeer::expected_source(session), kServer);
 
@@ -65,11 +67,18 @@ TEST_F(HandshakeFixture, SeedsBothKeystreamsAndQueuesTheConnectResponse) {
     EXPECT_EQ(wire->sent[0].first, kActivation);
     // Sequence 1, CONNECT_RESPONSE only, id 0, size 8, the cookie; checksum = header hash
     // 0xBAF970E6 + Hash32(cookie) 0x6690AACC, unmasked.
-    EXPECT_EQ(hex_list(wire->sent[0].second),
-              hex_list(from_hex("01000000" "00000800" "B21B8A21" "0000" "0000" "0800" "0000"
-                                "8877665544332211").value()));
+    EXPECT_EQ(hex_list(wire->sent[0].second), hex_list(from_hex("01000000"
+                                                                "00000800"
+                                                                "B21B8A21"
+                                                                "0000"
+                                                                "0000"
+                                                                "0800"
+                                                                "0000"
+                                                                "8877665544332211")
+                                                           .value()));
     // Building the response drew no key.
-    EXPECT_EQ(SessionPeer::c2s_isaac(session)->current_key(), Isaac(kRequest.client_seed).current_key());
+    EXPECT_EQ(SessionPeer::c2s_isaac(session)->current_key(),
+              Isaac(kRequest.client_seed).current_key());
     EXPECT_FALSE(SessionPeer::cached_packets(session).contains(1));
 }
 
@@ -104,7 +113,8 @@ TEST_F(HandshakeFixture, ASecondRequestRestartsTheStreamsAndQueuesAnotherRespons
     SessionPeer::c2s_isaac(session)->consume_key();
     SessionPeer::next_client_sequence(session) = 9;
     ASSERT_TRUE(session.handle_handshake_request(kRequest));
-    EXPECT_EQ(SessionPeer::c2s_isaac(session)->current_key(), Isaac(kRequest.client_seed).current_key());
+    EXPECT_EQ(SessionPeer::c2s_isaac(session)->current_key(),
+              Isaac(kRequest.client_seed).current_key());
     EXPECT_EQ(SessionPeer::next_client_sequence(session), 2u);
     EXPECT_EQ(SessionPeer::pending_control_packets(session).size(), 2u);
 }
@@ -114,8 +124,10 @@ TEST_F(HandshakeFixture, DebugLinesKeepTheSecretsOut) {
     ASSERT_TRUE(session.handle_handshake_request(kRequest));
     PacketHeader header = header_of(0, pf::CONNECT_RESPONSE);
     header.id = 837;
-    wire->incoming.emplace_back(server_packet(header, u32_bytes(1)), kServer);  // too short: ignored
-    wire->incoming.emplace_back(server_packet(header, from_hex("0102030405060708").value()), kServer);
+    wire->incoming.emplace_back(server_packet(header, u32_bytes(1)),
+                                kServer);  // too short: ignored
+    wire->incoming.emplace_back(server_packet(header, from_hex("0102030405060708").value()),
+                                kServer);
     ASSERT_TRUE(block_on(ctx, session.recv_message()));
     ASSERT_TRUE(block_on(ctx, session.recv_message()));
     EXPECT_EQ(log.lines(),
@@ -145,7 +157,8 @@ TEST_F(HandshakeFixture, TheMessageLoopAnswersARequestOnlyWhenTheResponseIsDue) 
 }
 
 TEST_F(HandshakeFixture, ARequestTooShortForTheRecordIsIgnored) {
-    wire->incoming.emplace_back(server_packet(header_of(0, pf::CONNECT_REQUEST), Bytes(31, 1)), kServer);
+    wire->incoming.emplace_back(server_packet(header_of(0, pf::CONNECT_REQUEST), Bytes(31, 1)),
+                                kServer);
     const auto events = block_on(ctx, session.recv_message());
     ASSERT_TRUE(events);
     EXPECT_TRUE(events->empty());

@@ -173,7 +173,8 @@ TEST_F(LoopFixture, AnEchoRequestIsAnsweredButTheAnswerIsNeverCached) {
     EXPECT_EQ(reply.id, 12);
     EXPECT_EQ(reply.flags, pf::ECHO_RESPONSE | pf::ACK_SEQUENCE | pf::ENCRYPTED_CHECKSUM);
     // Acknowledgement of 5, then the request's value and four zero bytes.
-    EXPECT_EQ(hex_list(body_of(wire->sent.back().second)), "[05, 00, 00, 00, EF, BE, AD, DE, 00, 00, 00, 00]");
+    EXPECT_EQ(hex_list(body_of(wire->sent.back().second)),
+              "[05, 00, 00, 00, EF, BE, AD, DE, 00, 00, 00, 00]");
     // Client packet 5 is still the one that a retransmit request would resend.
     EXPECT_EQ(SessionPeer::cached_packets(session).find(5)->bytes, client_packet_five);
 }

@@ -86,8 +86,9 @@ TEST_F(ReliabilityFixture, APlainCachedPacketIsResentWithAFreshChecksum) {
     EXPECT_EQ(resent.sequence, original.sequence);
     EXPECT_EQ(resent.id, 7);
     EXPECT_EQ(resent.flags, original.flags | pf::RETRANSMISSION);
-    EXPECT_EQ(resent.checksum, resent.calculate_checksum() +
-                                   Session::calculate_payload_hash(resent.flags, body_of(again)).value());
+    EXPECT_EQ(resent.checksum,
+              resent.calculate_checksum() +
+                  Session::calculate_payload_hash(resent.flags, body_of(again)).value());
     EXPECT_EQ(hex_list(body_of(again)), hex_list(body_of(first)));
     EXPECT_EQ(SessionPeer::cached_packets(session).find(9)->bytes, first);  // stays as first sent
 }
@@ -162,9 +163,10 @@ TEST_F(ReliabilityFixture, RequestsOutsideTheWindowAreErrors) {
     for (const std::uint32_t arrived : {11u, 269u, 10u, 5u}) {
         const auto requested = session.send_request_retransmit(arrived);
         ASSERT_FALSE(requested) << arrived;
-        EXPECT_EQ(requested.error().message,
-                  fmt::format("Abnormal server packet sequence received: expected around 11, got {}",
-                              arrived));
+        EXPECT_EQ(
+            requested.error().message,
+            fmt::format("Abnormal server packet sequence received: expected around 11, got {}",
+                        arrived));
     }
     EXPECT_TRUE(SessionPeer::pending_control_packets(session).empty());
     EXPECT_FALSE(SessionPeer::last_retransmit_request_at(session));
@@ -176,8 +178,8 @@ TEST_F(ReliabilityFixture, ARequestLeavesStampedWithTheLatestClientSequence) {
     SessionPeer::out_of_order_packets(session).insert({header_of(12, 0), {}});
     LogCapture log(log::reliability(), spdlog::level::debug);
     ASSERT_TRUE(session.send_request_retransmit(14));
-    EXPECT_EQ(log.lines(), std::vector<std::string>{
-                               "debug|Requesting retransmit of S2C packets [11, 13]"});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"debug|Requesting retransmit of S2C packets [11, 13]"});
     SessionPeer::next_client_sequence(session) = 31;
     EXPECT_EQ(flush(), true);
     const PacketHeader header = wire->sent_headers().at(0);

@@ -55,7 +55,8 @@ struct SessionCapture : ::testing::Test {
     // and one too short to hold a header), then flushes the acknowledgement.
     void exchange() {
         LogCapture quiet(log::receive(), spdlog::level::off);
-        wire->incoming.emplace_back(single_fragment_packet(2, Bytes{1}), endpoint("127.0.0.2", 9000));
+        wire->incoming.emplace_back(single_fragment_packet(2, Bytes{1}),
+                                    endpoint("127.0.0.2", 9000));
         wire->incoming.emplace_back(Bytes(19, 0), kServer);
         wire->incoming.emplace_back(single_fragment_packet(2, Bytes{7}), kServer);
         ASSERT_TRUE(block_on(ctx, session.send_packet(header_of(2, pf::BLOB_FRAGMENTS), Bytes{5})));

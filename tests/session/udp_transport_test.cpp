@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <chrono>
-#include <random>
-#include <thread>
-
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
 
 #include "session_test_support.hpp"
 
@@ -150,9 +149,9 @@ TEST(SessionOverUdp, SendsAControlPacketThatFallsDueWhileWaiting) {
     ASSERT_TRUE(created);
     Session session = std::move(*created);
     const Bytes control(20, 0x5A);
-    SessionPeer::pending_control_packets(session).push(
-        {PendingControlPacket::Prebuilt{control}, std::chrono::steady_clock::now() + 30ms,
-         server_at});
+    SessionPeer::pending_control_packets(session).push({PendingControlPacket::Prebuilt{control},
+                                                        std::chrono::steady_clock::now() + 30ms,
+                                                        server_at});
 
     Bytes heard(64);
     std::size_t heard_length = 0;
