@@ -17,9 +17,11 @@ std::optional<std::size_t> ControlPacketQueue::first_due(Instant now) const {
 }
 
 std::optional<Instant> ControlPacketQueue::earliest_due() const {
-    const auto it = std::min_element(entries_.begin(), entries_.end(),
-                                     [](const PendingControlPacket& a,
-                                        const PendingControlPacket& b) { return a.due_at < b.due_at; });
+    const auto it =
+        std::min_element(entries_.begin(), entries_.end(),
+                         [](const PendingControlPacket& a, const PendingControlPacket& b) {
+                             return a.due_at < b.due_at;
+                         });
     if (it == entries_.end()) return std::nullopt;
     return it->due_at;
 }

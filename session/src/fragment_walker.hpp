@@ -10,11 +10,11 @@
 namespace korvane::session {
 
 class FragmentWalker {
-public:
+  public:
     struct Fragment {
         protocol::FragmentHeader header;
-        ByteView header_bytes;          // the 16 header bytes as they lie in the body
-        std::optional<ByteView> data;   // nothing when the data would run past the body
+        ByteView header_bytes;         // the 16 header bytes as they lie in the body
+        std::optional<ByteView> data;  // nothing when the data would run past the body
     };
 
     // Starts at `offset` (the payload offset; may lie beyond the body).
@@ -24,7 +24,7 @@ public:
     // runs past the end of the body is returned without data and ends the walk.
     std::optional<Fragment> next();
 
-private:
+  private:
     ByteView body_;
     std::uint64_t pos_;
     bool done_ = false;

@@ -1,10 +1,10 @@
 #include "korvane/session/log.hpp"
 
-#include <memory>
-
 #include <spdlog/common.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+
+#include <memory>
 
 namespace korvane::session::log {
 namespace {

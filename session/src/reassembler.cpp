@@ -4,8 +4,7 @@
 
 namespace korvane::session {
 
-std::optional<Bytes> Reassembler::process(const protocol::FragmentHeader& header,
-                                          ByteView data) {
+std::optional<Bytes> Reassembler::process(const protocol::FragmentHeader& header, ByteView data) {
     if (header.count == 1) return Bytes(data.begin(), data.end());
 
     auto [it, inserted] = messages_.try_emplace(header.sequence);
@@ -13,8 +12,9 @@ std::optional<Bytes> Reassembler::process(const protocol::FragmentHeader& header
     if (inserted) {
         message.expected_count = header.count;
     } else if (message.expected_count != header.count) {
-        log::send().warn("Fragment count mismatch for Seq {}: expected {}, got {}. Resetting reassembler.",
-                         header.sequence, message.expected_count, header.count);
+        log::send().warn(
+            "Fragment count mismatch for Seq {}: expected {}, got {}. Resetting reassembler.",
+            header.sequence, message.expected_count, header.count);
         message.slots.clear();
         message.expected_count = header.count;
     }

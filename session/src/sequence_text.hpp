@@ -1,12 +1,12 @@
 #pragma once
 // Log rendering of sequence lists: "[5, 6]".
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
-
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 
 namespace korvane::session {
 

@@ -1,13 +1,12 @@
 // UdpTransport: the session's transport over an Asio UDP socket.
-#include "korvane/session/transport.hpp"
-
-#include <tuple>
-
 #include <asio/buffer.hpp>
 #include <asio/error.hpp>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+#include <tuple>
+
+#include "korvane/session/transport.hpp"
 
 namespace korvane::session {
 namespace {
@@ -50,7 +49,7 @@ Result<Endpoint> UdpTransport::local_endpoint() const {
 }
 
 asio::awaitable<Result<std::size_t>> UdpTransport::send_to(ByteView datagram,
-                                                          Endpoint destination) {
+                                                           Endpoint destination) {
     const auto buffer = asio::buffer(datagram.data(), datagram.size());
     std::error_code error;
     // Try at once: a UDP send rarely has to wait, and this saves a trip through the reactor.

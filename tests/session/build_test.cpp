@@ -15,16 +15,45 @@ using namespace testing_support;
 using protocol::crypto::Hash32;
 using protocol::crypto::Isaac;
 
-Bytes hex(const char* text) { return from_hex(text).value(); }
+Bytes hex(const char* text) {
+    return from_hex(text).value();
+}
 
 TEST(PayloadHash, MatchesHandComputedValues) {
     // Fragment headers written out: sequence, aux_a, count, size, index, aux_b.
-    const char* one_fragment_20 = "00000000" "00000000" "0000" "1400" "0000" "0000" "01020304";
+    const char* one_fragment_20 =
+        "00000000"
+        "00000000"
+        "0000"
+        "1400"
+        "0000"
+        "0000"
+        "01020304";
     // Data of 1 byte, then a fragment with 2 bytes: the second header starts unaligned.
-    const char* two_unaligned = "00000000" "00000000" "0100" "1100" "0000" "0000" "AA"
-                                "00000000" "00000000" "0100" "1200" "0000" "0000" "BBCC";
+    const char* two_unaligned =
+        "00000000"
+        "00000000"
+        "0100"
+        "1100"
+        "0000"
+        "0000"
+        "AA"
+        "00000000"
+        "00000000"
+        "0100"
+        "1200"
+        "0000"
+        "0000"
+        "BBCC";
     // Declares 24 data bytes but only 4 follow: the header counts, the data does not.
-    const char* truncated = "00000000" "00000000" "0000" "2800" "0000" "0000" "01020304";
+    const char* truncated =
+        "00000000"
+        "00000000"
+        "0000"
+        "2800"
+        "0000"
+        "0000"
+        "01020304";
     struct Case {
         const char* name;
         std::uint32_t flags;
@@ -67,7 +96,8 @@ TEST(PayloadHash, HashesEachFragmentHeaderAndDataWhereTheyLie) {
     ASSERT_EQ(body.size(), 87u);
     const ByteView view(body);
     std::uint32_t expected = 0;
-    for (const auto& [from, to] : {std::pair{0, 15}, {16, 28}, {29, 44}, {45, 57}, {58, 73}, {74, 86}}) {
+    for (const auto& [from, to] :
+         {std::pair{0, 15}, {16, 28}, {29, 44}, {45, 57}, {58, 73}, {74, 86}}) {
         expected += Hash32::compute(view.subspan(from, to - from + 1));
     }
     EXPECT_EQ(Session::calculate_payload_hash(pf::BLOB_FRAGMENTS, body), expected);
@@ -79,8 +109,14 @@ TEST(BuildPacketBytes, CleartextBuilderMatchesTheWorkedExample) {
     header.id = 0x0123;
     const auto datagram = Session::build_cleartext_control_packet_bytes(header, hex("06000000"));
     ASSERT_TRUE(datagram);
-    EXPECT_EQ(hex_list(*datagram),
-              hex_list(hex("05000000" "00400000" "0FB2F5BA" "2301" "0000" "0400" "0000" "06000000")));
+    EXPECT_EQ(hex_list(*datagram), hex_list(hex("05000000"
+                                                "00400000"
+                                                "0FB2F5BA"
+                                                "2301"
+                                                "0000"
+                                                "0400"
+                                                "0000"
+                                                "06000000")));
     EXPECT_EQ(header.size, 4);
     EXPECT_EQ(header.checksum, 0xBAF5B20Fu);
     EXPECT_EQ(header.flags, pf::ACK_SEQUENCE);
@@ -94,9 +130,15 @@ TEST(BuildPacketBytes, GeneralBuilderPiggybacksTheLastServerSequence) {
     header.id = 0x0123;
     const auto datagram = session.build_packet_bytes(header, hex("01020304"));
     ASSERT_TRUE(datagram);
-    EXPECT_EQ(hex_list(*datagram),
-              hex_list(hex("03000000" "00400000" "12B2F5BA" "2301" "0000" "0800" "0000"
-                           "07000000" "01020304")));
+    EXPECT_EQ(hex_list(*datagram), hex_list(hex("03000000"
+                                                "00400000"
+                                                "12B2F5BA"
+                                                "2301"
+                                                "0000"
+                                                "0800"
+                                                "0000"
+                                                "07000000"
+                                                "01020304")));
     EXPECT_EQ(header.flags, pf::ACK_SEQUENCE);
     EXPECT_EQ(header.size, 8);
     EXPECT_EQ(header.checksum, 0xBAF5B212u);
@@ -119,15 +161,33 @@ TEST(BuildPacketBytes, AckGoesAfterTheSectionsThatPrecedeItInTheCallersPayload) 
         Bytes body;
     };
     const Case cases[] = {
-        {"leading section", pf::LEADING_SECTION, hex("1111111111111111" "EE"),
-         hex("1111111111111111" "2A000000" "EE")},
-        {"retransmit request list", pf::REQUEST_RETRANSMIT, hex("02000000" "05000000" "06000000" "EE"),
-         hex("02000000" "05000000" "06000000" "2A000000" "EE")},
+        {"leading section", pf::LEADING_SECTION,
+         hex("1111111111111111"
+             "EE"),
+         hex("1111111111111111"
+             "2A000000"
+             "EE")},
+        {"retransmit request list", pf::REQUEST_RETRANSMIT,
+         hex("02000000"
+             "05000000"
+             "06000000"
+             "EE"),
+         hex("02000000"
+             "05000000"
+             "06000000"
+             "2A000000"
+             "EE")},
         {"leading section and refusal list", pf::LEADING_SECTION | pf::REJECT_RETRANSMIT,
-         hex("2222222222222222" "01000000" "09000000"),
-         hex("2222222222222222" "01000000" "09000000" "2A000000")},
+         hex("2222222222222222"
+             "01000000"
+             "09000000"),
+         hex("2222222222222222"
+             "01000000"
+             "09000000"
+             "2A000000")},
         {"other sections follow the ack", pf::TIME_SYNC, hex("0000000000000040"),
-         hex("2A000000" "0000000000000040")},
+         hex("2A000000"
+             "0000000000000040")},
     };
     for (const Case& c : cases) {
         Session session = Session::new_test();
@@ -172,7 +232,8 @@ TEST(BuildPacketBytes, MasksWithSuccessiveClientKeys) {
 }
 
 TEST(BuildPacketBytes, ConnectionSetupPacketsGetNeitherAckNorMask) {
-    for (const std::uint32_t flag : {pf::REMAINDER_SECTION, pf::CONNECT_REQUEST, pf::CONNECT_RESPONSE}) {
+    for (const std::uint32_t flag :
+         {pf::REMAINDER_SECTION, pf::CONNECT_REQUEST, pf::CONNECT_RESPONSE}) {
         Session session = Session::new_test();
         SessionPeer::has_server_sequence(session) = true;
         SessionPeer::c2s_isaac(session).emplace(99);

@@ -109,8 +109,10 @@ TEST_F(IntakeFixture, EveryAcceptedDatagramIsTraced) {
     ASSERT_TRUE(receive());
     ASSERT_EQ(log.lines().size(), 1u);
     const Bytes datagram = server_packet(header_of(3, pf::ACK_SEQUENCE), u32_bytes(6));
-    EXPECT_EQ(log.lines()[0], "trace|<<< Inbound from 127.0.0.1:9000: Seq=3 ID=0 Flags=4000 "
-                              "Size=24 Hex: " + hex_list(datagram));
+    EXPECT_EQ(log.lines()[0],
+              "trace|<<< Inbound from 127.0.0.1:9000: Seq=3 ID=0 Flags=4000 "
+              "Size=24 Hex: " +
+                  hex_list(datagram));
 }
 
 TEST_F(IntakeFixture, PlainChecksumsMustMatchExactly) {
@@ -151,8 +153,8 @@ TEST_F(IntakeFixture, MaskedChecksumsAcceptKeysAheadAndPassedOverKeysOnce) {
     const auto check = [&](std::uint32_t key) {
         const Bytes datagram = masked_server_packet(header_of(5, pf::BLOB_FRAGMENTS), body, key);
         std::size_t pos = 0;
-        return session.validate_received_packet_checksum(PacketHeader::unpack(datagram, pos).value(),
-                                                         body);
+        return session.validate_received_packet_checksum(
+            PacketHeader::unpack(datagram, pos).value(), body);
     };
     EXPECT_TRUE(check(keys[2]));  // two places ahead
     EXPECT_TRUE(check(keys[0]));  // passed over, still usable

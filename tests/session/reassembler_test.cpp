@@ -21,7 +21,8 @@ FragmentHeader fragment_header(std::uint32_t sequence, std::uint16_t count, std:
 TEST(Reassembler, SingleFragmentMessagesComeBackAtOnce) {
     Reassembler reassembler;
     EXPECT_FALSE(reassembler.process(fragment_header(9, 2, 0), Bytes{1}));
-    EXPECT_EQ(reassembler.process(fragment_header(9, 1, 0), Bytes{0xAA, 0xBB}), (Bytes{0xAA, 0xBB}));
+    EXPECT_EQ(reassembler.process(fragment_header(9, 1, 0), Bytes{0xAA, 0xBB}),
+              (Bytes{0xAA, 0xBB}));
     EXPECT_EQ(reassembler.process(fragment_header(9, 1, 0), Bytes{}), Bytes{});
     // The partial message under the same sequence is left alone.
     ASSERT_NE(reassembler.find(9), nullptr);

@@ -2,25 +2,40 @@
 // Shared helpers of the session unit tests: running a coroutine to completion, a scripted
 // in-memory transport, server packet builders and a log capture.
 
-#include <deque>
-#include <memory>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <utility>
-#include <vector>
+#include <spdlog/logger.h>
+#include <spdlog/sinks/ostream_sink.h>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/address.hpp>
-#include <spdlog/logger.h>
-#include <spdlog/sinks/ostream_sink.h>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "korvane/common/hex.hpp"
 #include "korvane/protocol/crypto/isaac.hpp"
 #include "korvane/protocol/messages/transport.hpp"
 #include "korvane/session/session.hpp"
 #include "korvane/session/testing/session_peer.hpp"
+
+namespace korvane::session {
+
+// Readable test failure output for events.
+inline void PrintTo(const SessionEvent& event, std::ostream* out) {
+    if (const auto* message = event.message()) {
+        *out << "Message" << hex_list(message->data);
+    } else {
+        *out << "TimeSync(" << event.time_sync()->time << ")";
+    }
+}
+
+}  // namespace korvane::session
 
 namespace korvane::session::testing_support {
 
@@ -54,8 +69,8 @@ T block_on(asio::io_context& ctx, asio::awaitable<T> task) {
 struct Wire {
     std::deque<std::pair<Bytes, Endpoint>> incoming;  // delivered oldest first
     std::vector<std::pair<Endpoint, Bytes>> sent;     // (destination, datagram) in send order
-    std::optional<Error> send_error;  // when set, sends fail with it...
-    std::size_t sends_before_error = 0;  // ...once this many datagrams have been sent
+    std::optional<Error> send_error;                  // when set, sends fail with it...
+    std::size_t sends_before_error = 0;               // ...once this many datagrams have been sent
 
     // The headers of the sent datagrams, in send order.
     std::vector<PacketHeader> sent_headers() const {
@@ -71,7 +86,7 @@ struct Wire {
 // An in-memory transport over a Wire shared with the test. Completes every operation at once;
 // a receive with nothing scripted fails with "Empty".
 class ScriptedTransport final : public Transport {
-public:
+  public:
     explicit ScriptedTransport(std::shared_ptr<Wire> wire) : wire_(std::move(wire)) {}
 
     asio::awaitable<Result<std::size_t>> send_to(ByteView datagram, Endpoint destination) override {
@@ -92,7 +107,7 @@ public:
         co_return std::pair{datagram.size(), source};
     }
 
-private:
+  private:
     std::shared_ptr<Wire> wire_;
 };
 
@@ -106,8 +121,8 @@ inline Session scripted_session(const std::shared_ptr<Wire>& wire) {
 // A server datagram for `header` and `body` with size and plain checksum filled in.
 inline Bytes server_packet(PacketHeader header, ByteView body) {
     header.size = static_cast<std::uint16_t>(body.size());
-    header.checksum = header.calculate_checksum() +
-                      Session::calculate_payload_hash(header.flags, body).value();
+    header.checksum =
+        header.calculate_checksum() + Session::calculate_payload_hash(header.flags, body).value();
     Bytes datagram;
     header.pack(datagram);
     put_bytes(datagram, body);
@@ -172,8 +187,9 @@ inline ByteView body_of(const Bytes& datagram) {
 // Routes one logger's records to memory while alive, at `level`, as "level|text" lines; the
 // logger's own sinks and level come back afterwards.
 class LogCapture {
-public:
-    explicit LogCapture(spdlog::logger& logger, spdlog::level::level_enum level = spdlog::level::trace)
+  public:
+    explicit LogCapture(spdlog::logger& logger,
+                        spdlog::level::level_enum level = spdlog::level::trace)
         : logger_(logger), saved_sinks_(logger.sinks()), saved_level_(logger.level()) {
         auto sink = std::make_shared<spdlog::sinks::ostream_sink_st>(stream_);
         sink->set_pattern("%l|%v");
@@ -194,7 +210,7 @@ public:
         return out;
     }
 
-private:
+  private:
     spdlog::logger& logger_;
     std::vector<spdlog::sink_ptr> saved_sinks_;
     spdlog::level::level_enum saved_level_;

@@ -1,8 +1,7 @@
 // Session construction.
-#include <utility>
-
 #include <asio/ip/address_v4.hpp>
 #include <asio/this_coro.hpp>
+#include <utility>
 
 #include "korvane/session/log.hpp"
 #include "korvane/session/session.hpp"
@@ -40,14 +39,18 @@ Session Session::new_with_transport(std::unique_ptr<Transport> transport, Endpoi
 }
 
 Session Session::new_test() {
-    Session session = new_with_transport(
-        std::make_unique<MockTransport>(), Endpoint(asio::ip::make_address_v4("127.0.0.1"), 9000));
+    Session session = new_with_transport(std::make_unique<MockTransport>(),
+                                         Endpoint(asio::ip::make_address_v4("127.0.0.1"), 9000));
     session.next_client_sequence = 1;
     return session;
 }
 
-void Session::set_capture(CaptureWriter writer) { capture = std::move(writer); }
+void Session::set_capture(CaptureWriter writer) {
+    capture = std::move(writer);
+}
 
-void Session::set_clock(std::shared_ptr<const Clock> clock) { clock_ = std::move(clock); }
+void Session::set_clock(std::shared_ptr<const Clock> clock) {
+    clock_ = std::move(clock);
+}
 
 }  // namespace korvane::session

@@ -1,8 +1,8 @@
 // The handshake: the server's connect request and the connect response section.
+#include <fmt/format.h>
+
 #include <cmath>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "korvane/session/log.hpp"
 #include "korvane/session/optional_header.hpp"

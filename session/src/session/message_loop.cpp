@@ -1,15 +1,14 @@
 // Ordered delivery and the message loop.
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <chrono>
-
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+#include <bit>
+#include <chrono>
 
 #include "fragment_walker.hpp"
 #include "korvane/session/log.hpp"
@@ -23,7 +22,8 @@ using protocol::PacketHeader;
 namespace pf = protocol::packet_flags;
 
 std::span<std::uint8_t> Session::receive_buffer() {
-    if (!receive_buffer_) receive_buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReceiveBufferSize);
+    if (!receive_buffer_)
+        receive_buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReceiveBufferSize);
     return {receive_buffer_.get(), kReceiveBufferSize};
 }
 
@@ -124,7 +124,8 @@ Session::Placement Session::place(const PacketHeader& header) const {
 Result<void> Session::hold_ahead_of_order(InboundPacket packet) {
     const std::uint32_t sequence = packet.header.sequence;
     out_of_order_packets.insert(std::move(packet));
-    if (last_retransmit_request_at && now() - *last_retransmit_request_at <= kRetransmitRequestInterval) {
+    if (last_retransmit_request_at &&
+        now() - *last_retransmit_request_at <= kRetransmitRequestInterval) {
         return {};  // asked less than a second ago
     }
     return send_request_retransmit(sequence);
@@ -176,7 +177,8 @@ Result<std::vector<SessionEvent>> Session::collect_events(const InboundPacket& p
     if (header.flags & pf::TIME_SYNC) {
         const auto offset = cursor.find_flag_offset(pf::TIME_SYNC);
         if (offset && fits(body, *offset, 8)) {
-            events.push_back({SessionEvent::TimeSync{std::bit_cast<double>(load_u64(body.data() + *offset))}});
+            events.push_back(
+                {SessionEvent::TimeSync{std::bit_cast<double>(load_u64(body.data() + *offset))}});
         }
     }
     if (header.flags & pf::BLOB_FRAGMENTS) {

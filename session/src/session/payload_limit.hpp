@@ -1,10 +1,10 @@
 #pragma once
 // The body size limit shared by the packet builders and the control-packet queue.
 
+#include <fmt/format.h>
+
 #include <cstddef>
 #include <expected>
-
-#include <fmt/format.h>
 
 #include "korvane/common/error.hpp"
 

@@ -28,7 +28,8 @@ Bytes retransmission_of(ByteView cached) {
     if (!header) return copy;  // unreachable: only whole datagrams are cached
     const std::uint32_t old_header_hash = header->calculate_checksum();
     const ByteView body = ByteView(copy).subspan(PacketHeader::kSize);
-    const std::uint32_t payload_hash = Session::calculate_payload_hash(header->flags, body).value_or(0);
+    const std::uint32_t payload_hash =
+        Session::calculate_payload_hash(header->flags, body).value_or(0);
     const bool masked = (header->flags & pf::ENCRYPTED_CHECKSUM) != 0;
     header->flags |= pf::RETRANSMISSION;
     const std::uint32_t new_header_hash = header->calculate_checksum();
@@ -42,7 +43,8 @@ Bytes retransmission_of(ByteView cached) {
 
 std::optional<std::vector<std::uint32_t>> Session::read_sequence_list(
     ByteView body, std::uint32_t flags, std::uint32_t list_flag) const {
-    if (list_flag != pf::REQUEST_RETRANSMIT && list_flag != pf::REJECT_RETRANSMIT) return std::nullopt;
+    if (list_flag != pf::REQUEST_RETRANSMIT && list_flag != pf::REJECT_RETRANSMIT)
+        return std::nullopt;
     const OptionalHeaderCursor cursor{body, flags};
     const auto offset = cursor.find_flag_offset(list_flag);
     if (!offset) return std::nullopt;
@@ -60,12 +62,14 @@ void Session::retransmit_sequences(std::span<const std::uint32_t> sequences) {
     for (const std::uint32_t sequence : sequences) {
         const CachedPacket* cached = cached_packets.find(sequence);
         if (!cached) {
-            log::reliability().warn("Server requested retransmit for uncached C2S packet {}", sequence);
+            log::reliability().warn("Server requested retransmit for uncached C2S packet {}",
+                                    sequence);
             continue;
         }
         log::reliability().debug("Retransmitting cached C2S packet {}", sequence);
-        pending_control_packets.push({PendingControlPacket::Prebuilt{retransmission_of(cached->bytes)},
-                                      now(), cached->destination});
+        pending_control_packets.push(
+            {PendingControlPacket::Prebuilt{retransmission_of(cached->bytes)}, now(),
+             cached->destination});
     }
 }
 
@@ -73,9 +77,9 @@ Result<void> Session::send_request_retransmit(std::uint32_t server_sequence) {
     const std::uint32_t expected = last_server_sequence + 1;
     const std::int32_t distance = sequence_distance(expected, server_sequence);
     if (distance < 1 || distance > kMaxRequestWindow) {
-        return fail(fmt::format(
-            "Abnormal server packet sequence received: expected around {}, got {}", expected,
-            server_sequence));
+        return fail(
+            fmt::format("Abnormal server packet sequence received: expected around {}, got {}",
+                        expected, server_sequence));
     }
     std::vector<std::uint32_t> missing{expected};
     for (std::uint32_t sequence = expected + 1;
@@ -95,8 +99,8 @@ Result<void> Session::send_request_retransmit(std::uint32_t server_sequence) {
     header.flags = pf::REQUEST_RETRANSMIT;
     header.id = client_id;
     const Instant current = now();
-    if (auto queued = queue_deferred_cleartext_control_packet(header, payload, server_addr,
-                                                              current, true);
+    if (auto queued =
+            queue_deferred_cleartext_control_packet(header, payload, server_addr, current, true);
         !queued) {
         return queued;
     }
@@ -109,6 +113,8 @@ void Session::maybe_cache_packet(const PacketHeader& header, ByteView datagram,
     cached_packets.offer(header, datagram, destination);
 }
 
-void Session::acknowledge_sequence(std::uint32_t sequence) { cached_packets.acknowledge(sequence); }
+void Session::acknowledge_sequence(std::uint32_t sequence) {
+    cached_packets.acknowledge(sequence);
+}
 
 }  // namespace korvane::session

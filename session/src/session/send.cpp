@@ -17,8 +17,7 @@ asio::awaitable<Result<void>> Session::send_packet(PacketHeader header, ByteView
 }
 
 asio::awaitable<Result<void>> Session::send_packet_to_addr(Endpoint destination,
-                                                           PacketHeader header,
-                                                           ByteView payload) {
+                                                           PacketHeader header, ByteView payload) {
     const auto datagram = build_packet_bytes(header, payload);
     if (!datagram) co_return std::unexpected(datagram.error());
     const Result<void> sent = co_await send_raw_packet(destination, *datagram);
@@ -34,8 +33,7 @@ asio::awaitable<Result<void>> Session::send_raw_packet(Endpoint destination, Byt
         std::size_t pos = 0;
         const PacketHeader header = PacketHeader::unpack(datagram, pos).value_or(PacketHeader{});
         logger.trace(">>> Outbound to {}: Seq={} ID={} Flags={:X} Size={} Hex: {}", destination,
-                     header.sequence, header.id, header.flags, datagram.size(),
-                     hex_list(datagram));
+                     header.sequence, header.id, header.flags, datagram.size(), hex_list(datagram));
     }
     if (capture) {
         // Capture is best effort: a failing file never holds up the connection.
@@ -64,7 +62,8 @@ asio::awaitable<Result<bool>> Session::flush_pending_control_packets() {
             if (deferred.use_latest_client_sequence) {
                 header.sequence = next_client_sequence == 0 ? 0 : next_client_sequence - 1;
             }
-            const Result<void> built = build_cleartext_into(flush_scratch_, header, deferred.payload);
+            const Result<void> built =
+                build_cleartext_into(flush_scratch_, header, deferred.payload);
             if (!built) co_return std::unexpected(built.error());
             datagram = flush_scratch_;
         }
@@ -94,10 +93,8 @@ Result<void> Session::queue_ack(std::uint32_t server_sequence) {
     return {};
 }
 
-Result<void> Session::queue_deferred_cleartext_control_packet(PacketHeader header,
-                                                              ByteView payload,
-                                                              Endpoint destination,
-                                                              Instant due_at,
+Result<void> Session::queue_deferred_cleartext_control_packet(PacketHeader header, ByteView payload,
+                                                              Endpoint destination, Instant due_at,
                                                               bool use_latest_client_sequence) {
     if (payload.size() > kMaxBody) return payload_too_large(payload.size());
     pending_control_packets.push(

@@ -11,7 +11,7 @@ namespace korvane::session {
 
 // Tells the current monotonic instant.
 class Clock {
-public:
+  public:
     virtual ~Clock();
     // The current instant; never goes backwards.
     virtual Instant now() const = 0;
@@ -19,13 +19,15 @@ public:
 
 // The system's monotonic clock; the session's default.
 class SteadyClock final : public Clock {
-public:
+  public:
     Instant now() const override { return std::chrono::steady_clock::now(); }
 };
 
-// A clock that only moves when told to; for tests. Not thread-safe.
+// A clock that only moves when told to; for tests. Not thread-safe. The message loop's timer
+// waits (due time - now()) of real time, so an entry due in the future never falls due while
+// this clock stands still: advance the clock rather than wait.
 class ManualClock final : public Clock {
-public:
+  public:
     // Starts at `start` (by default the steady clock's current instant).
     explicit ManualClock(Instant start = std::chrono::steady_clock::now()) : now_(start) {}
 
@@ -35,7 +37,7 @@ public:
     // Moves forward by `step`.
     void advance(std::chrono::nanoseconds step) { now_ += step; }
 
-private:
+  private:
     Instant now_;
 };
 

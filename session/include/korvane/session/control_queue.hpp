@@ -13,7 +13,7 @@ namespace korvane::session {
 // A FIFO of PendingControlPacket in which any due entry may leave, the others keeping their
 // order. Entries stay until removed; there is no length limit.
 class ControlPacketQueue {
-public:
+  public:
     // Appends `packet` behind every queued entry.
     void push(PendingControlPacket packet);
 
@@ -39,7 +39,7 @@ public:
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
-private:
+  private:
     static constexpr std::size_t kMaxSpares = 8;
 
     std::vector<PendingControlPacket> entries_;

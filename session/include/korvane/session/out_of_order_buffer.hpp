@@ -12,7 +12,7 @@ namespace korvane::session {
 
 // Holds at most one packet per server sequence; the first copy stays.
 class OutOfOrderBuffer {
-public:
+  public:
     // Stores `packet` under its header sequence unless one is held there already; true when it
     // was stored.
     bool insert(InboundPacket packet);
@@ -25,7 +25,7 @@ public:
     std::size_t size() const noexcept { return packets_.size(); }
     bool empty() const noexcept { return packets_.empty(); }
 
-private:
+  private:
     std::map<std::uint32_t, InboundPacket> packets_;
 };
 

@@ -27,7 +27,7 @@ struct PartialMessage {
 // Partial messages keyed by fragment sequence. An entry lives from a message's first fragment
 // until its last missing one arrives; there is no timeout.
 class Reassembler {
-public:
+  public:
     // Takes one fragment and its data. Returns the whole message when this fragment completes
     // one: at once for a count of 1, otherwise the slots joined in index order. A changed count
     // for a known sequence restarts that message (with a warning); out-of-range indexes and
@@ -41,7 +41,7 @@ public:
     std::size_t size() const noexcept { return messages_.size(); }
     bool empty() const noexcept { return messages_.empty(); }
 
-private:
+  private:
     std::unordered_map<std::uint32_t, PartialMessage> messages_;
 };
 

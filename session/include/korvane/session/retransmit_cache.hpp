@@ -14,7 +14,7 @@ namespace korvane::session {
 // Ordered by client sequence. Invariants: at most kCapacity entries; no entry for sequence 0
 // or 1; no entry for a retransmit request.
 class RetransmitCache {
-public:
+  public:
     static constexpr std::size_t kCapacity = 512;
 
     // Keeps a copy of `datagram` (sent to `destination`) under `header.sequence` when the packet
@@ -37,7 +37,7 @@ public:
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
-private:
+  private:
     std::map<std::uint32_t, CachedPacket> entries_;
 };
 

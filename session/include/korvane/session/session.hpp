@@ -1,6 +1,7 @@
 #pragma once
 // The client end of one transport connection to one game server.
 
+#include <asio/awaitable.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +9,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-#include <asio/awaitable.hpp>
 
 #include "korvane/common/bytes.hpp"
 #include "korvane/common/error.hpp"
@@ -34,7 +33,7 @@ class SessionPeer;
 // reassembly state and an optional capture file. One coroutine drives a session at a time;
 // an operation that awaits the transport keeps the session until the transport answers.
 class Session {
-public:
+  public:
     // Every receive of the message loop goes into a buffer of this size, allocated once.
     static constexpr std::size_t kReceiveBufferSize = 131072;
     // The UDP receive buffer that `create` asks the system for.
@@ -149,8 +148,7 @@ public:
 
     // The sequence list of the section `list_flag` (REQUEST_RETRANSMIT or REJECT_RETRANSMIT);
     // nothing when the section is absent, truncated or claims 116 or more numbers.
-    std::optional<std::vector<std::uint32_t>> read_sequence_list(ByteView body,
-                                                                 std::uint32_t flags,
+    std::optional<std::vector<std::uint32_t>> read_sequence_list(ByteView body, std::uint32_t flags,
                                                                  std::uint32_t list_flag) const;
     // Queues a copy of each cached packet in `sequences`, marked RETRANSMISSION with its
     // checksum updated; warns about each one that is not cached.
@@ -165,7 +163,7 @@ public:
     // Drops every cached packet below `sequence`.
     void acknowledge_sequence(std::uint32_t sequence);
 
-private:
+  private:
     friend class SessionPeer;
 
     enum class Placement { deliver, drop, hold };

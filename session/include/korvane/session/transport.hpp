@@ -1,15 +1,14 @@
 #pragma once
 // The session's way to the network: one datagram out, one datagram in.
 
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+#include <asio/ip/udp.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <utility>
-
-#include <asio/any_io_executor.hpp>
-#include <asio/awaitable.hpp>
-#include <asio/ip/udp.hpp>
 
 #include "korvane/common/bytes.hpp"
 #include "korvane/common/error.hpp"
@@ -20,7 +19,7 @@ namespace korvane::session {
 // A datagram transport. The session owns its transport and awaits each operation before it
 // does anything else, so at most one operation is outstanding at a time.
 class Transport {
-public:
+  public:
     virtual ~Transport();
 
     // Sends `datagram` to `destination` as one datagram; yields the count the transport
@@ -37,9 +36,8 @@ public:
 
 // An inert transport: sends go nowhere (reporting 0 bytes), receives fail with "Mock transport".
 class MockTransport final : public Transport {
-public:
-    asio::awaitable<Result<std::size_t>> send_to(ByteView datagram,
-                                                 Endpoint destination) override;
+  public:
+    asio::awaitable<Result<std::size_t>> send_to(ByteView datagram, Endpoint destination) override;
     asio::awaitable<Result<std::pair<std::size_t, Endpoint>>> recv_from(
         std::span<std::uint8_t> buffer) override;
 };
@@ -49,7 +47,7 @@ public:
 // cancelled meanwhile: abandoning a receive never loses a datagram. System errors become
 // errors carrying the system's message.
 class UdpTransport final : public Transport {
-public:
+  public:
     // Opens a socket of `local`'s family on `executor` and binds it to `local`.
     static Result<std::unique_ptr<UdpTransport>> bind(const asio::any_io_executor& executor,
                                                       const Endpoint& local);
@@ -63,12 +61,11 @@ public:
     // The address the socket is bound to.
     Result<Endpoint> local_endpoint() const;
 
-    asio::awaitable<Result<std::size_t>> send_to(ByteView datagram,
-                                                 Endpoint destination) override;
+    asio::awaitable<Result<std::size_t>> send_to(ByteView datagram, Endpoint destination) override;
     asio::awaitable<Result<std::pair<std::size_t, Endpoint>>> recv_from(
         std::span<std::uint8_t> buffer) override;
 
-private:
+  private:
     asio::ip::udp::socket socket_;
 };
 

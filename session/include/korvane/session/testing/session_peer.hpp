@@ -7,7 +7,7 @@
 namespace korvane::session {
 
 class SessionPeer {
-public:
+  public:
     static auto& pending_control_packets(Session& s) { return s.pending_control_packets; }
     static auto& last_receive_at(Session& s) { return s.last_receive_at; }
     static auto& last_send_at(Session& s) { return s.last_send_at; }
