@@ -14,9 +14,21 @@ namespace pf = protocol::packet_flags;
 
 asio::awaitable<Result<RawInboundPacket>> Session::recv_raw_packet_with_addr(
     std::span<std::uint8_t> buffer) {
+    Result<RawInboundPacket> packet = co_await receive_accepted(buffer, Arrival::take_waiting);
+    co_return std::move(packet);
+}
+
+asio::awaitable<Result<RawInboundPacket>> Session::receive_accepted(std::span<std::uint8_t> buffer,
+                                                                    Arrival arrival) {
     for (;;) {
-        const Result<std::pair<std::size_t, Endpoint>> received =
-            co_await transport->recv_from(buffer);
+        std::optional<Result<std::pair<std::size_t, Endpoint>>> ready;
+        if (arrival == Arrival::take_waiting) ready = transport->try_recv_from(buffer);
+        Result<std::pair<std::size_t, Endpoint>> received;
+        if (ready) {
+            received = std::move(*ready);
+        } else {
+            received = co_await transport->recv_from(buffer);
+        }
         if (!received) co_return std::unexpected(received.error());
         const Endpoint source = received->second;
         if (!accept_source(source)) continue;
