@@ -117,10 +117,12 @@ void Session::process_received_packet_metadata(const PacketHeader& header, ByteV
             retransmit_sequences(*list);
         }
     }
-    if (header.flags & pf::REJECT_RETRANSMIT) {
+    // A refusal is only reported; nothing else depends on it.
+    auto& logger = log::receive();
+    if ((header.flags & pf::REJECT_RETRANSMIT) && logger.should_log(spdlog::level::warn)) {
         if (const auto list = read_sequence_list(body, header.flags, pf::REJECT_RETRANSMIT)) {
-            log::receive().warn("Server rejected retransmit for S2C sequences: {}",
-                                sequence_list_text(*list));
+            logger.warn("Server rejected retransmit for S2C sequences: {}",
+                        sequence_list_text(*list));
         }
     }
 }
