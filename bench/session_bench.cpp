@@ -182,7 +182,7 @@ udp::socket server_socket(asio::io_context& ctx) {
     return socket;
 }
 
-Feeder feed(const udp::socket& server, const udp::endpoint& receiver) {
+Feeder feed(udp::socket& server, const udp::endpoint& receiver) {
     sockaddr_storage target{};
     std::memcpy(&target, receiver.data(), receiver.size());
     return Feeder(server.native_handle(), target, static_cast<socklen_t>(receiver.size()));

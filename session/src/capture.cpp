@@ -11,7 +11,9 @@
 namespace korvane::session {
 namespace {
 
-Error last_system_error() { return Error::from_system({errno, std::system_category()}); }
+Error last_system_error() {
+    return Error::from_system({errno, std::system_category()});
+}
 
 // Writes all of `data` to `fd`: retries on EINTR, continues partial writes, fails on a write
 // that accepts no bytes.

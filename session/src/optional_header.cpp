@@ -13,15 +13,24 @@ namespace {
 // Size of the fixed-size section of `flag` (orders 4, 5, 7-12); 0 for any other bit.
 std::uint64_t fixed_section_size(std::uint32_t flag) noexcept {
     switch (flag) {
-        case pf::ACK_SEQUENCE: return 4;
-        case pf::CONNECT_REQUEST: return 32;
-        case pf::CONNECT_RESPONSE: return 8;
-        case pf::OPAQUE_SECTION: return 8;
-        case pf::TIME_SYNC: return 8;
-        case pf::ECHO_REQUEST: return 4;
-        case pf::ECHO_RESPONSE: return 8;
-        case pf::TRAILING_SECTION: return 6;
-        default: return 0;
+        case pf::ACK_SEQUENCE:
+            return 4;
+        case pf::CONNECT_REQUEST:
+            return 32;
+        case pf::CONNECT_RESPONSE:
+            return 8;
+        case pf::OPAQUE_SECTION:
+            return 8;
+        case pf::TIME_SYNC:
+            return 8;
+        case pf::ECHO_REQUEST:
+            return 4;
+        case pf::ECHO_RESPONSE:
+            return 8;
+        case pf::TRAILING_SECTION:
+            return 6;
+        default:
+            return 0;
     }
 }
 
@@ -85,7 +94,8 @@ std::uint64_t OptionalHeaderCursor::hashed_prefix_length() const noexcept {
     };
     if (flags & pf::LEADING_SECTION) take(8);
     for (const std::uint32_t list : {pf::REQUEST_RETRANSMIT, pf::REJECT_RETRANSMIT}) {
-        if ((flags & list) && p + 4 <= length) take(4 + 4 * std::uint64_t{load_u32(data.data() + p)});
+        if ((flags & list) && p + 4 <= length)
+            take(4 + 4 * std::uint64_t{load_u32(data.data() + p)});
     }
     for (const std::uint32_t section : kFixedSectionOrder) {
         if (!(flags & section)) continue;

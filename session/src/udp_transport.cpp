@@ -30,8 +30,9 @@ Result<std::unique_ptr<UdpTransport>> UdpTransport::bind(const asio::any_io_exec
 }
 
 UdpTransport::UdpTransport(asio::ip::udp::socket socket) : socket_(std::move(socket)) {
-    std::error_code ignored;  // a socket that refuses is still usable through the waits
-    socket_.non_blocking(true, ignored);
+    std::error_code error;  // a socket that refuses is still usable through the waits
+    socket_.non_blocking(true, error);
+    non_blocking_ = !error;
 }
 
 Result<void> UdpTransport::set_receive_buffer_size(int bytes) {
@@ -85,6 +86,19 @@ asio::awaitable<Result<std::pair<std::size_t, Endpoint>>> UdpTransport::recv_fro
         if (error) co_return std::unexpected(Error::from_system(error));
         co_return std::pair{length, source};
     }
+}
+
+std::optional<Result<std::pair<std::size_t, Endpoint>>> UdpTransport::try_recv_from(
+    std::span<std::uint8_t> buffer) {
+    if (!non_blocking_) return std::nullopt;
+    Endpoint source;
+    std::error_code error;
+    const std::size_t length =
+        socket_.receive_from(asio::buffer(buffer.data(), buffer.size()), source, 0, error);
+    if (would_block(error)) return std::nullopt;
+    if (error)
+        return Result<std::pair<std::size_t, Endpoint>>(std::unexpected(Error::from_system(error)));
+    return Result<std::pair<std::size_t, Endpoint>>(std::pair{length, source});
 }
 
 }  // namespace korvane::session

@@ -49,6 +49,24 @@ TEST(UdpTransport, CarriesDatagramsBothWays) {
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 5), datagram);
 }
 
+TEST(UdpTransport, TakesAWaitingDatagramWithoutWaiting) {
+    asio::io_context ctx;
+    auto a = UdpTransport::bind(ctx.get_executor(), endpoint("127.0.0.1", 0)).value();
+    auto b = UdpTransport::bind(ctx.get_executor(), endpoint("127.0.0.1", 0)).value();
+    Bytes buffer(64);
+    EXPECT_FALSE(b->try_recv_from(buffer));
+    ASSERT_TRUE(block_on(ctx, a->send_to(Bytes{9, 8, 7}, b->local_endpoint().value())));
+    std::optional<Result<std::pair<std::size_t, Endpoint>>> taken;
+    for (int i = 0; i < 1000 && !taken; ++i) {  // loopback delivery is quick, not instant
+        taken = b->try_recv_from(buffer);
+        if (!taken) std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(taken && *taken);
+    EXPECT_EQ((*taken)->first, 3u);
+    EXPECT_EQ((*taken)->second, a->local_endpoint().value());
+    EXPECT_FALSE(b->try_recv_from(buffer));
+}
+
 TEST(UdpTransport, BindFailuresCarryTheSystemMessage) {
     asio::io_context ctx;
     auto first = UdpTransport::bind(ctx.get_executor(), endpoint("127.0.0.1", 0)).value();

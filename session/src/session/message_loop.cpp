@@ -72,7 +72,8 @@ asio::awaitable<Result<std::optional<RawInboundPacket>>> Session::wait_for_datag
     using asio::experimental::awaitable_operators::operator||;
     const std::optional<Instant> due = pending_control_packets.earliest_due();
     if (!due) {
-        Result<RawInboundPacket> received = co_await recv_raw_packet_with_addr(buffer);
+        Result<RawInboundPacket> received =
+            co_await receive_accepted(buffer, Arrival::take_waiting);
         if (!received) co_return std::unexpected(std::move(received.error()));
         co_return std::optional<RawInboundPacket>(std::move(*received));
     }
@@ -102,7 +103,7 @@ asio::awaitable<Result<RawInboundPacket>> Session::receive_unless_cancelled(
     if (state.cancelled() != asio::cancellation_type::none) {
         co_return fail("receive abandoned: a control packet became due");
     }
-    Result<RawInboundPacket> received = co_await recv_raw_packet_with_addr(buffer);
+    Result<RawInboundPacket> received = co_await receive_accepted(buffer, Arrival::wait_first);
     co_return std::move(received);
 }
 

@@ -14,9 +14,21 @@ namespace pf = protocol::packet_flags;
 
 asio::awaitable<Result<RawInboundPacket>> Session::recv_raw_packet_with_addr(
     std::span<std::uint8_t> buffer) {
+    Result<RawInboundPacket> packet = co_await receive_accepted(buffer, Arrival::take_waiting);
+    co_return std::move(packet);
+}
+
+asio::awaitable<Result<RawInboundPacket>> Session::receive_accepted(std::span<std::uint8_t> buffer,
+                                                                    Arrival arrival) {
     for (;;) {
-        const Result<std::pair<std::size_t, Endpoint>> received =
-            co_await transport->recv_from(buffer);
+        std::optional<Result<std::pair<std::size_t, Endpoint>>> ready;
+        if (arrival == Arrival::take_waiting) ready = transport->try_recv_from(buffer);
+        Result<std::pair<std::size_t, Endpoint>> received;
+        if (ready) {
+            received = std::move(*ready);
+        } else {
+            received = co_await transport->recv_from(buffer);
+        }
         if (!received) co_return std::unexpected(received.error());
         const Endpoint source = received->second;
         if (!accept_source(source)) continue;
@@ -105,10 +117,12 @@ void Session::process_received_packet_metadata(const PacketHeader& header, ByteV
             retransmit_sequences(*list);
         }
     }
-    if (header.flags & pf::REJECT_RETRANSMIT) {
+    // A refusal is only reported; nothing else depends on it.
+    auto& logger = log::receive();
+    if ((header.flags & pf::REJECT_RETRANSMIT) && logger.should_log(spdlog::level::warn)) {
         if (const auto list = read_sequence_list(body, header.flags, pf::REJECT_RETRANSMIT)) {
-            log::receive().warn("Server rejected retransmit for S2C sequences: {}",
-                                sequence_list_text(*list));
+            logger.warn("Server rejected retransmit for S2C sequences: {}",
+                        sequence_list_text(*list));
         }
     }
 }

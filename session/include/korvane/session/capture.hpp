@@ -17,7 +17,7 @@ namespace korvane::session {
 
 // Owns one open, writable capture file; dropping it closes the file. Writes are unbuffered.
 class CaptureWriter {
-public:
+  public:
     static constexpr std::uint8_t kInbound = 0;
     static constexpr std::uint8_t kOutbound = 1;
 
@@ -38,7 +38,7 @@ public:
     // message and may leave a truncated entry behind.
     Result<void> write_entry(std::uint8_t direction, const Endpoint& peer, ByteView data);
 
-private:
+  private:
     int fd_ = -1;
 };
 

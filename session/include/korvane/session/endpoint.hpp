@@ -1,10 +1,10 @@
 #pragma once
 // Socket addresses of peers.
 
-#include <string>
+#include <fmt/format.h>
 
 #include <asio/ip/udp.hpp>
-#include <fmt/format.h>
+#include <string>
 
 namespace korvane::session {
 

@@ -20,8 +20,8 @@
 namespace korvane::session {
 
 struct OptionalHeaderCursor {
-    ByteView data;           // the packet body (the datagram after its 20-byte header)
-    std::uint32_t flags = 0; // the header's flags word
+    ByteView data;            // the packet body (the datagram after its 20-byte header)
+    std::uint32_t flags = 0;  // the header's flags word
 
     // Offset of the section of `flag` (one section flag of the table), or nothing when the flag
     // is not set, is not a single section flag, or names a list section whose count does not fit.

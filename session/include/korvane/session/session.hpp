@@ -177,6 +177,12 @@ class Session {
     static Result<void> build_cleartext_into(Bytes& datagram, protocol::PacketHeader& header,
                                              ByteView payload);
     // receive.cpp
+    // How a receive gets its datagram: outside a race it may take one that is already waiting
+    // (no wait at all); inside the timer race it always waits first, so that abandoning it
+    // never loses a datagram.
+    enum class Arrival { take_waiting, wait_first };
+    asio::awaitable<Result<RawInboundPacket>> receive_accepted(std::span<std::uint8_t> buffer,
+                                                               Arrival arrival);
     bool accept_source(const Endpoint& source);
     void record_inbound(ByteView datagram, const Endpoint& source);
     // message_loop.cpp

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -32,6 +33,12 @@ class Transport {
     // the network and then drop it because the operation was cancelled.
     virtual asio::awaitable<Result<std::pair<std::size_t, Endpoint>>> recv_from(
         std::span<std::uint8_t> buffer) = 0;
+
+    // Takes a datagram that has already arrived, without waiting, as recv_from would deliver
+    // it; nothing when none is waiting (or the transport cannot tell). Lets a caller that is
+    // not racing the receive skip the wait. The default never has one.
+    virtual std::optional<Result<std::pair<std::size_t, Endpoint>>> try_recv_from(
+        std::span<std::uint8_t> buffer);
 };
 
 // An inert transport: sends go nowhere (reporting 0 bytes), receives fail with "Mock transport".
@@ -64,9 +71,13 @@ class UdpTransport final : public Transport {
     asio::awaitable<Result<std::size_t>> send_to(ByteView datagram, Endpoint destination) override;
     asio::awaitable<Result<std::pair<std::size_t, Endpoint>>> recv_from(
         std::span<std::uint8_t> buffer) override;
+    // A non-blocking receive_from.
+    std::optional<Result<std::pair<std::size_t, Endpoint>>> try_recv_from(
+        std::span<std::uint8_t> buffer) override;
 
   private:
     asio::ip::udp::socket socket_;
+    bool non_blocking_ = false;  // try_recv_from never blocks: without this it takes nothing
 };
 
 }  // namespace korvane::session
