@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "korvane/protocol/crypto/hash32.hpp"
 #include "korvane/protocol/messages/transport.hpp"
@@ -35,7 +36,9 @@ class FloodTransport final : public Transport {
   public:
     FloodTransport(Flood flood, std::size_t& peak, std::uint64_t& peer_bytes,
                    std::uint64_t& session_bytes)
-        : flood_(std::move(flood)), peak_(peak), peer_bytes_(peer_bytes),
+        : flood_(std::move(flood)),
+          peak_(peak),
+          peer_bytes_(peer_bytes),
           session_bytes_(session_bytes) {}
 
     asio::awaitable<Result<std::size_t>> send_to(ByteView datagram, Endpoint) override {
@@ -65,6 +68,8 @@ struct FloodFigures {
     std::uint64_t session_bytes = 0;
     std::size_t peak_growth = 0;
     std::size_t retained_growth = 0;
+    // Receives that failed before the flood was over.
+    std::uint64_t caller_errors = 0;
 };
 
 // Runs recv_message over `flood` until it is over (errors in between are the flood's doing and
@@ -101,7 +106,9 @@ FloodFigures measure(const char* name, const Flood& flood,
         [&]() -> asio::awaitable<void> {
             for (;;) {
                 const auto events = co_await session.recv_message();
-                if (!events && events.error().message == "flood over") co_return;
+                if (events) continue;
+                if (events.error().message == "flood over") co_return;
+                ++figures.caller_errors;
             }
         },
         asio::detached);
@@ -125,9 +132,8 @@ FloodFigures measure(const char* name, const Flood& flood,
 
 // A plain single-fragment server packet numbered `sequence` with `data_size` bytes of data.
 Bytes packet_with_data(std::uint32_t sequence, std::size_t data_size) {
-    return sim::build_server_datagram(sequence, 0, {},
-                                      {sim::OutFragment{sequence, 1, 0, Bytes(data_size, 0xAB)}},
-                                      std::nullopt);
+    return sim::build_server_datagram(
+        sequence, 0, {}, {sim::OutFragment{sequence, 1, 0, Bytes(data_size, 0xAB)}}, std::nullopt);
 }
 
 void nothing_to_prepare(Session&, asio::io_context&) {}
@@ -139,25 +145,40 @@ TEST(HostilePeerMemory, PacketsAheadOfOrderWithinTheWindowStopAt256) {
         return packet_with_data(3 + i % 256, 1200);
     };
     const FloodFigures figures =
-        measure("ahead of order, within the window", flood, nothing_to_prepare, [](Session& s) {
-            EXPECT_EQ(SessionPeer::out_of_order_packets(s).size(), 256u);
-        });
+        measure("ahead of order, within the window", flood, nothing_to_prepare,
+                [](Session& s) { EXPECT_EQ(SessionPeer::out_of_order_packets(s).size(), 256u); });
     EXPECT_GT(figures.peak_growth, figures.peer_bytes / 4);  // the held bodies are kept whole
 }
 
-TEST(HostilePeerMemory, PacketsFarAheadOfOrderAreHeldWithoutBound) {
-    // Each is held before the gap check fails; a caller that goes on receiving keeps them all.
+// Packets far past the expected sequence are held before any gap check. Without a recent
+// retransmit request the check then fails the receive, but the packet stays; right after one
+// (an in-window packet opens the flood) the throttle skips the check and no error is seen.
+struct FarAheadCase {
+    const char* name;
+    bool opens_with_gap_in_window;
+    std::uint64_t caller_errors;
+};
+
+class FarAheadFlood : public ::testing::TestWithParam<FarAheadCase> {};
+
+TEST_P(FarAheadFlood, EveryPacketIsHeldWithoutBound) {
     static constexpr std::uint32_t kPackets = 2000;
-    const auto flood = [](std::uint32_t i) -> std::optional<Bytes> {
+    const bool opens_in_window = GetParam().opens_with_gap_in_window;
+    const auto flood = [opens_in_window](std::uint32_t i) -> std::optional<Bytes> {
         if (i >= kPackets) return std::nullopt;
-        return packet_with_data(1000 + i, 1200);
+        return packet_with_data(i == 0 && opens_in_window ? 3 : 1000 + i, 1200);
     };
-    const FloodFigures figures =
-        measure("far ahead of order", flood, nothing_to_prepare, [](Session& s) {
-            EXPECT_EQ(SessionPeer::out_of_order_packets(s).size(), kPackets);
-        });
+    const FloodFigures figures = measure(
+        GetParam().name, flood, nothing_to_prepare,
+        [](Session& s) { EXPECT_EQ(SessionPeer::out_of_order_packets(s).size(), kPackets); });
+    EXPECT_EQ(figures.caller_errors, GetParam().caller_errors);
     EXPECT_GT(figures.retained_growth, figures.peer_bytes / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(HostilePeerMemory, FarAheadFlood,
+                         ::testing::Values(FarAheadCase{"far_ahead_each_failing", false, 2000},
+                                           FarAheadCase{"far_ahead_after_a_request", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostilePeerMemory, FragmentsThatNeverCompleteAreKeptWithoutBound) {
     // In-order packets, each with 60 empty fragments of new messages that declare 65,535 pieces.
@@ -197,7 +218,8 @@ TEST(HostilePeerMemory, RetransmitRequestsForCachedPacketsCostTrafficNotMemory) 
         put_bytes(datagram, body);
         const std::uint32_t checksum =
             sim::header_hash(datagram) + protocol::crypto::Hash32::compute(body);
-        for (int b = 0; b < 4; ++b) datagram[8 + b] = static_cast<std::uint8_t>(checksum >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            datagram[8 + b] = static_cast<std::uint8_t>(checksum >> (8 * b));
         return datagram;
     };
     const auto prepare = [](Session& session, asio::io_context& context) {
@@ -214,10 +236,9 @@ TEST(HostilePeerMemory, RetransmitRequestsForCachedPacketsCostTrafficNotMemory) 
             asio::detached);
         context.run();
     };
-    const FloodFigures figures =
-        measure("retransmit requests", flood, prepare, [](Session& s) {
-            EXPECT_EQ(SessionPeer::cached_packets(s).size(), 512u);
-        });
+    const FloodFigures figures = measure("retransmit requests", flood, prepare, [](Session& s) {
+        EXPECT_EQ(SessionPeer::cached_packets(s).size(), 512u);
+    });
     EXPECT_GT(figures.session_bytes, 100 * figures.peer_bytes);
 }
 

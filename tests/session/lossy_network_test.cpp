@@ -63,8 +63,8 @@ void run_and_check(const Profile& profile) {
     config.activation = kActivation;
     config.client = endpoint("127.0.0.1", 50000);
     const auto budget = std::chrono::seconds(60 + profile.messages / 100);
-    auto network = std::make_shared<sim::SimNetwork>(config, profile.impairments, profile.seed,
-                                                     clock, budget);
+    auto network =
+        std::make_shared<sim::SimNetwork>(config, profile.impairments, profile.seed, clock, budget);
     Session session =
         Session::new_with_transport(std::make_unique<sim::SimTransport>(network), kServer);
     session.set_clock(clock);
@@ -93,9 +93,9 @@ void run_and_check(const Profile& profile) {
                         const auto got = message->data.size() >= 4
                                              ? std::to_string(load_u32(message->data.data()))
                                              : std::string("a short message");
-                        wrong_message = "expected message " + std::to_string(delivered) +
-                                        ", got " + got + " (" +
-                                        std::to_string(message->data.size()) + " bytes)";
+                        wrong_message = "expected message " + std::to_string(delivered) + ", got " +
+                                        got + " (" + std::to_string(message->data.size()) +
+                                        " bytes)";
                         co_return;
                     }
                     ++delivered;
@@ -133,15 +133,15 @@ void run_and_check(const Profile& profile) {
         EXPECT_GT(down.duplicated, 0u);
         EXPECT_GT(down.reordered, 0u);
     }
-    std::cout << profile.name << ": " << delivered << " messages in " << server.packets
-              << " packets (" << server.keepalives << " keepalives), "
-              << std::chrono::duration_cast<std::chrono::seconds>(clock->now() - (Instant{} + 1h))
-                     .count()
-              << " s virtual; down " << down.sent << " sent/" << down.dropped << " dropped/"
-              << down.reordered << " reordered/" << down.duplicated << " duplicated; up "
-              << up.sent << '/' << up.dropped << '/' << up.reordered << '/' << up.duplicated
-              << "; " << requests.size() << " retransmit requests, " << server.resent_on_request
-              << " resent on request, " << server.resent_on_timeout << " on timeout\n";
+    std::cout
+        << profile.name << ": " << delivered << " messages in " << server.packets << " packets ("
+        << server.keepalives << " keepalives), "
+        << std::chrono::duration_cast<std::chrono::seconds>(clock->now() - (Instant{} + 1h)).count()
+        << " s virtual; down " << down.sent << " sent/" << down.dropped << " dropped/"
+        << down.reordered << " reordered/" << down.duplicated << " duplicated; up " << up.sent
+        << '/' << up.dropped << '/' << up.reordered << '/' << up.duplicated << "; "
+        << requests.size() << " retransmit requests, " << server.resent_on_request
+        << " resent on request, " << server.resent_on_timeout << " on timeout\n";
 }
 
 // ASan and UBSan slow the engine down several times over; the sanitized run is smaller.
@@ -158,19 +158,18 @@ TEST_P(LossyNetwork, DeliversEveryMessageOnceInOrderAndDrainsTheServerWindow) {
     run_and_check(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Profiles, LossyNetwork,
-    ::testing::Values(Profile{"clean", 2000, {0, 0, 0}, 1},
-                      Profile{"lossy", kLossyMessages, {20, 10, 5}, 2},
-                      Profile{"hostile", 2000, {40, 25, 15}, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, LossyNetwork,
+                         ::testing::Values(Profile{"clean", 2000, {0, 0, 0}, 1},
+                                           Profile{"lossy", kLossyMessages, {20, 10, 5}, 2},
+                                           Profile{"hostile", 2000, {40, 25, 15}, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The long run behind `make soak`: KORVANE_SOAK_MESSAGES sets the message count.
 TEST(LossyNetworkSoak, DeliversEveryMessageOnceInOrder) {
     const char* count = std::getenv("KORVANE_SOAK_MESSAGES");
     if (!count) GTEST_SKIP() << "set KORVANE_SOAK_MESSAGES to run the soak";
-    run_and_check(Profile{"soak", static_cast<std::uint32_t>(std::strtoul(count, nullptr, 10)),
-                          {20, 10, 5}, 4});
+    run_and_check(Profile{
+        "soak", static_cast<std::uint32_t>(std::strtoul(count, nullptr, 10)), {20, 10, 5}, 4});
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ void SimNetwork::from_client(ByteView datagram, const Endpoint& destination) {
         (load_u32(datagram.data() + 4) & protocol::packet_flags::REQUEST_RETRANSMIT)) {
         request_times_.push_back(clock_->now());
     }
-    uplink_.send(clock_->now(), Datagram{Bytes(datagram.begin(), datagram.end()), client_,
-                                         destination});
+    uplink_.send(clock_->now(),
+                 Datagram{Bytes(datagram.begin(), datagram.end()), client_, destination});
 }
 
 Result<std::pair<std::size_t, Endpoint>> SimNetwork::to_client(std::span<std::uint8_t> buffer) {

@@ -40,9 +40,10 @@ void SimServer::queue_message(std::uint32_t index) {
     for (std::uint16_t i = 0; i < count; ++i) {
         const std::size_t begin = i * kFragmentData;
         const std::size_t end = std::min(payload.size(), begin + kFragmentData);
-        fragments_.push_back(OutFragment{index + 1, count, i,
-                                         Bytes(payload.begin() + static_cast<std::ptrdiff_t>(begin),
-                                               payload.begin() + static_cast<std::ptrdiff_t>(end))});
+        fragments_.push_back(
+            OutFragment{index + 1, count, i,
+                        Bytes(payload.begin() + static_cast<std::ptrdiff_t>(begin),
+                              payload.begin() + static_cast<std::ptrdiff_t>(end))});
     }
 }
 
@@ -113,7 +114,8 @@ std::optional<Instant> SimServer::next_timer() const {
     const auto consider = [&next](Instant at) {
         if (!next || at < *next) next = at;
     };
-    for (const auto& [sequence, entry] : window_) consider(entry.last_sent + config_.resend_timeout);
+    for (const auto& [sequence, entry] : window_)
+        consider(entry.last_sent + config_.resend_timeout);
     const bool more = next_message_ < config_.message_count || !fragments_.empty();
     if (more && window_.size() < config_.window) consider(next_send_at_);
     if (!more && !window_.empty()) consider(next_keepalive_at_);

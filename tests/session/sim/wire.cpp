@@ -14,10 +14,13 @@ using protocol::crypto::Hash32;
 constexpr std::uint32_t kChecksumFiller = 0xBADD70DD;
 
 void store_u32(Bytes& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::uint32_t hash_or_zero(ByteView bytes) { return bytes.empty() ? 0 : Hash32::compute(bytes); }
+std::uint32_t hash_or_zero(ByteView bytes) {
+    return bytes.empty() ? 0 : Hash32::compute(bytes);
+}
 
 }  // namespace
 
@@ -34,7 +37,8 @@ WireHeader read_header(ByteView datagram) {
 }
 
 Bytes build_server_datagram(std::uint32_t sequence, std::uint32_t flags,
-                            const ServerSections& sections, const std::vector<OutFragment>& fragments,
+                            const ServerSections& sections,
+                            const std::vector<OutFragment>& fragments,
                             std::optional<std::uint32_t> key) {
     Bytes body;
     if (sections.ack) {

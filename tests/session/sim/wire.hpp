@@ -24,9 +24,9 @@ struct OutFragment {
 
 // The fixed-size sections a simulated server packet may carry, in wire order.
 struct ServerSections {
-    std::optional<std::uint32_t> ack;        // acknowledged client sequence
-    std::optional<double> time_sync;         // server time
-    std::optional<std::uint32_t> echo;       // echo request value
+    std::optional<std::uint32_t> ack;   // acknowledged client sequence
+    std::optional<double> time_sync;    // server time
+    std::optional<std::uint32_t> echo;  // echo request value
 };
 
 // The 20-byte header of a datagram and where its body starts.
@@ -47,7 +47,8 @@ WireHeader read_header(ByteView datagram);
 // A server datagram: header (`sequence`, `flags` plus the section and fragment flags), the
 // sections, then the fragments. The payload hash is masked with `key` when one is given.
 Bytes build_server_datagram(std::uint32_t sequence, std::uint32_t flags,
-                            const ServerSections& sections, const std::vector<OutFragment>& fragments,
+                            const ServerSections& sections,
+                            const std::vector<OutFragment>& fragments,
                             std::optional<std::uint32_t> key);
 
 // The plain connect request datagram (sequence 0) with the given fields.
