@@ -1,15 +1,13 @@
 #include "sim_server.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "korvane/protocol/messages/transport.hpp"
 
 namespace korvane::session::sim {
-namespace {
 
 namespace pf = protocol::packet_flags;
-
-}  // namespace
 
 Bytes message_payload(std::uint32_t index) {
     const std::size_t length = index % 5 == 0 ? 500 + (index * 37) % 1500 : 4 + (index * 13) % 200;
