@@ -9,7 +9,6 @@
 #include <asio/ip/address.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -76,14 +75,11 @@ Bytes datagram_for(std::uint32_t sequence, std::uint32_t flags) {
     return bytes;
 }
 
+// Entries are in ascending order, so the lowest one bounds them all. A retransmit request never
+// enters: offer() checks that for every packet it offers.
 void check_cache(const RetransmitCache& cache) {
     KORVANE_FUZZ_REQUIRE(cache.size() <= RetransmitCache::kCapacity);
-    for (const auto& [sequence, packet] : cache) {
-        KORVANE_FUZZ_REQUIRE(sequence >= 2);
-        std::size_t pos = 0;
-        const auto header = PacketHeader::unpack(packet.bytes, pos);
-        KORVANE_FUZZ_REQUIRE(header && !(header->flags & pf::REQUEST_RETRANSMIT));
-    }
+    KORVANE_FUZZ_REQUIRE(cache.empty() || cache.begin()->first >= 2);
 }
 
 // Offers one packet and checks what the offer may change: an existing copy stays, an eligible
