@@ -1,8 +1,11 @@
 # Front door: `make selfcheck` (main job) and `make test` (whole suite).
 # Both install missing Debian packages first (scripts/setup.sh).
-.PHONY: setup selfcheck test bench soak release clean
+# `make fuzz` builds the libFuzzer harnesses with clang 19 and runs each for FUZZ_SECONDS.
+.PHONY: setup selfcheck test bench soak release clean fuzz fuzz-corpus
 
 JOBS ?= 2
+FUZZ_SECONDS ?= 60
+FUZZ_HARNESSES := wire_records receive_path buffers keystream
 
 setup:
 	@bash scripts/setup.sh
@@ -28,6 +31,20 @@ soak: setup
 	cmake --build --preset release --target korvane-session-tests -j $(JOBS)
 	KORVANE_SOAK_MESSAGES=$(SOAK_MESSAGES) ./build/release/tests/korvane-session-tests \
 		--gtest_filter='LossyNetworkSoak.*'
+
+fuzz:
+	KORVANE_WITH_FUZZ=1 bash scripts/setup.sh
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	bash scripts/run_fuzzers.sh $(FUZZ_SECONDS) $(FUZZ_HARNESSES)
+
+# Rewrites the seed corpora under fuzz/corpus from the generator.
+fuzz-corpus:
+	KORVANE_WITH_FUZZ=1 bash scripts/setup.sh
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target korvane-fuzz-make-corpus
+	rm -rf fuzz/corpus
+	./build/fuzz/fuzz/korvane-fuzz-make-corpus fuzz/corpus
 
 clean:
 	rm -rf build

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "korvane/protocol/messages/utils.hpp"
@@ -11,7 +12,8 @@ namespace {
 
 // Writes `items` as a table: u16 count, u16 `bucket_count`, then each item with `write_item`,
 // ordered by (key % bucket_count, key) where `key_of(item)` gives the key. Items with equal keys
-// keep their stored order. Only pointers are sorted; `items` is left as it is.
+// keep their stored order: the pointers into `items` break ties, which makes the order total.
+// Only pointers are sorted; `items` is left as it is.
 template <class Item, class KeyOf, class WriteItem>
 void write_keyed_table(Bytes& out, std::string_view what, const std::vector<Item>& items,
                        std::uint16_t bucket_count, KeyOf key_of, WriteItem write_item) {
@@ -20,9 +22,9 @@ void write_keyed_table(Bytes& out, std::string_view what, const std::vector<Item
     std::vector<const Item*> order;
     order.reserve(items.size());
     for (const auto& item : items) order.push_back(&item);
-    std::stable_sort(order.begin(), order.end(), [&](const Item* a, const Item* b) {
+    std::sort(order.begin(), order.end(), [&](const Item* a, const Item* b) {
         const std::uint32_t ka = key_of(*a), kb = key_of(*b);
-        return std::pair(ka % bucket_count, ka) < std::pair(kb % bucket_count, kb);
+        return std::tuple(ka % bucket_count, ka, a) < std::tuple(kb % bucket_count, kb, b);
     });
     for (const Item* item : order) write_item(out, *item);
 }

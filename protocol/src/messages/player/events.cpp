@@ -114,13 +114,13 @@ void write_skills(Bytes& out, const std::map<std::uint32_t, CreatureSkill>& skil
     constexpr std::uint32_t kBuckets = 32;
     put_u16(out, checked_count<std::uint16_t>(skills.size(), "player description skills"));
     put_u16(out, kBuckets);
-    // The map iterates in ascending key order, so a stable sort on the bucket alone yields
-    // (bucket, key) order.
+    // Keys are unique, so (bucket, key) is a total order.
     std::vector<const std::pair<const std::uint32_t, CreatureSkill>*> ordered;
     ordered.reserve(skills.size());
     for (const auto& entry : skills) ordered.push_back(&entry);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](auto* a, auto* b) { return a->first % kBuckets < b->first % kBuckets; });
+    std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) {
+        return std::pair(a->first % kBuckets, a->first) < std::pair(b->first % kBuckets, b->first);
+    });
     for (const auto* entry : ordered) entry->second.pack(out);
 }
 

@@ -41,6 +41,10 @@ class Reassembler {
     std::size_t size() const noexcept { return messages_.size(); }
     bool empty() const noexcept { return messages_.empty(); }
 
+    // Partial messages as (sequence, message) pairs, in no particular order.
+    auto begin() const { return messages_.begin(); }
+    auto end() const { return messages_.end(); }
+
   private:
     std::unordered_map<std::uint32_t, PartialMessage> messages_;
 };

@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -83,13 +84,13 @@ void write_property_table(Bytes& out, const Map& map, std::uint16_t bucket_count
     PackGuard guard(out);
     put_u16(out, checked_count<std::uint16_t>(map.size(), "property table"));
     put_u16(out, bucket_count);
-    // The map iterates in ascending key order, so a stable sort on the bucket alone yields
-    // (bucket, key) order.
+    // Map keys are unique, so (bucket, key) is a total order.
     std::vector<const typename Map::value_type*> entries;
     entries.reserve(map.size());
     for (const auto& entry : map) entries.push_back(&entry);
-    std::stable_sort(entries.begin(), entries.end(), [bucket_count](auto* a, auto* b) {
-        return a->first % bucket_count < b->first % bucket_count;
+    std::sort(entries.begin(), entries.end(), [bucket_count](auto* a, auto* b) {
+        return std::pair(a->first % bucket_count, a->first) <
+               std::pair(b->first % bucket_count, b->first);
     });
     for (const auto* entry : entries) {
         put_u32(out, entry->first);
