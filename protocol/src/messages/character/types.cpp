@@ -3,17 +3,6 @@
 #include "korvane/protocol/messages/utils.hpp"
 
 namespace korvane::protocol {
-namespace {
-
-// The value of a field that must be present, or a refusal with `message`.
-template <class T>
-const T& required(const std::optional<T>& field, const char* message) {
-    if (!field) refuse_pack(message);
-    return *field;
-}
-
-}  // namespace
-
 void CharacterListEntry::pack(Bytes& out) const {
     PackGuard guard(out);
     put_u32(out, value_a);

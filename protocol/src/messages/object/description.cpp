@@ -10,7 +10,6 @@ namespace korvane::protocol {
 namespace {
 
 using object_fields::pack_if_present;
-using object_fields::required;
 
 // ---- HouseRestrictionsData ----
 

@@ -31,11 +31,4 @@ void pack_if_present(Bytes& out, const std::optional<Record>& record) {
     if (record) record->pack(out);
 }
 
-// The field's value; refuses with `message` when it is absent.
-template <class T>
-const T& required(const std::optional<T>& field, const char* message) {
-    if (!field) refuse_pack(message);
-    return *field;
-}
-
 }  // namespace korvane::protocol::object_fields

@@ -5,13 +5,6 @@
 namespace korvane::protocol {
 namespace {
 
-// The object id of a public update, or a refusal with `message`.
-const common::Guid& public_object_id(const std::optional<common::Guid>& object_id,
-                                     const char* message) {
-    if (!object_id) refuse_pack(message);
-    return *object_id;
-}
-
 // The fields after the leading byte (private form) or after the object id (public form).
 
 void pack_fields(Bytes& out, const UpdateAttribute& update) {
@@ -60,7 +53,7 @@ template <class Update>
 void pack_public_form(Bytes& out, const Update& update, const char* refusal) {
     PackGuard guard(out);
     put_u8(out, update.leading_byte);
-    public_object_id(update.object_id, refusal).pack(out);
+    required(update.object_id, refusal).pack(out);
     pack_fields(out, update);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,13 @@ private:
 
 // Throws PackError with `message`.
 [[noreturn]] void refuse_pack(std::string message);
+
+// The value of a required field; refuses with `message` when it is absent.
+template <class T>
+const T& required(const std::optional<T>& field, const char* message) {
+    if (!field) refuse_pack(message);
+    return *field;
+}
 
 // `n` as a count of type Count; refuses (naming `what`) when the count field cannot hold it.
 template <std::unsigned_integral Count>
